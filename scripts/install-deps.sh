@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Tarquel need.
+# Does nothing when they are all there; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  cmake g++ pkg-config
+  qt6-base-dev libgl-dev
+  libsndfile1-dev libsdl2-dev
+  googletest libgtest-dev
+  xvfb xdotool x11-utils imagemagick openbox
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

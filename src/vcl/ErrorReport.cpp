@@ -1,0 +1,66 @@
+#include "ErrorReport.h"
+
+#include <QMessageBox>
+
+ErrorReport::~ErrorReport()
+{
+    Dismiss();
+}
+
+QString ErrorReport::WithFullStop(const QString& message)
+{
+    if (message.isEmpty() || message.back() <= QLatin1Char('.'))
+        return message;
+    return message + QLatin1Char('.');
+}
+
+QString ErrorReport::Coalesced(const QString& latest, int count)
+{
+    const QString header = count == 1
+        ? QStringLiteral("Mientras se mostraba el aviso anterior ocurrió otro fallo:")
+        : QStringLiteral("Mientras se mostraba el aviso anterior ocurrieron %1 fallos más. El último:")
+              .arg(count);
+    return header + QStringLiteral("\n\n") + latest;
+}
+
+void ErrorReport::Show(const QString& text, const QString& caption, QWidget* over)
+{
+    if (box_) {
+        ++waiting_;
+        latest_ = text;
+        return;
+    }
+    caption_ = caption;
+    over_ = over;
+    Open(text);
+}
+
+void ErrorReport::Open(const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Critical, caption_, text, QMessageBox::Ok, over_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box, [this] { Closed(); });
+    box_ = box;
+    box->show();
+}
+
+void ErrorReport::Closed()
+{
+    box_ = nullptr;
+    if (waiting_ == 0)
+        return;
+    const QString text = Coalesced(latest_, waiting_);
+    waiting_ = 0;
+    latest_.clear();
+    Open(text);
+}
+
+void ErrorReport::Dismiss()
+{
+    waiting_ = 0;
+    if (QMessageBox* box = box_) {
+        box_ = nullptr;
+        delete box;  // deleting emits no finished(), so no further report follows
+    }
+}

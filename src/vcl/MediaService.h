@@ -1,0 +1,30 @@
+// What a media player asks of the sound service beneath it: open a file as a
+// playable sound, play it, close it. The real service plays through SDL; tests
+// put a recording one in its place.
+#pragma once
+
+#include <memory>
+#include <string>
+
+// One opened sound file. Destroying it closes it and silences it at once.
+class MediaDevice {
+public:
+    virtual ~MediaDevice() = default;
+    // Starts the sound from its beginning and returns at once. Never throws:
+    // a sound that cannot be played is simply not heard.
+    virtual void Play() = 0;
+};
+
+class MediaService {
+public:
+    virtual ~MediaService() = default;
+    // Opens a wave-audio file by the name given (a bare name is looked up in
+    // the current directory). Completes before it returns. Throws
+    // EMCIDeviceError with a Spanish text naming the file and the reason.
+    virtual std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) = 0;
+
+    // The service that players use: the real one unless a test installed another.
+    static MediaService& Current();
+    // Installs a service for every player (nullptr restores the real one).
+    static void Install(MediaService* service);
+};

@@ -1,0 +1,69 @@
+#include "TApplication.h"
+
+#include "TForm.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+TApplication theApplication;
+}
+
+TApplication* Application = &theApplication;
+
+void TApplication::Initialize()
+{
+    // Closing the dialogs only hides them; the main window alone ends the run.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::AddForm(TForm* form)
+{
+    forms_.emplace_back(form);
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::RunCreateHandler(TForm* form)
+{
+    Dispatch([form] {
+        if (form->OnCreate)
+            form->OnCreate(form);
+    });
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->show();
+    mainForm_->activateWindow();
+    QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    QCoreApplication::quit();
+}
+
+QString TApplication::Title() const
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    name = name.section(QLatin1Char('.'), 0, 0);
+    if (name.isEmpty())
+        return name;
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+void TApplication::HandleException(const std::exception& E)
+{
+    report_.Show(ErrorReport::WithFullStop(QString::fromUtf8(E.what())), Title(), mainForm_);
+}
+
+void TApplication::DestroyForms()
+{
+    report_.Dismiss();
+    mainForm_ = nullptr;
+    while (!forms_.empty())
+        forms_.pop_back();
+}

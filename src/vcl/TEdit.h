@@ -1,0 +1,23 @@
+// A one-line edit box with a sunken border. Its height follows its font,
+// whatever its layout says; its whole text is selected whenever the focus
+// comes to it other than by the mouse.
+#pragma once
+
+#include "TObject.h"
+
+#include <QLineEdit>
+
+class TForm;
+
+class TEdit : public QLineEdit, public TObject {
+public:
+    explicit TEdit(TForm* Owner);
+
+    void SetBounds(int left, int top, int width, int height);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    TForm* owner_;
+};

@@ -1,0 +1,280 @@
+#include "TForm.h"
+
+#include "TApplication.h"
+#include "TGraphicControl.h"
+#include "TMainMenu.h"
+
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+// The desktop the layouts were drawn on: 4-pixel sizeable borders, a 19-pixel
+// caption and a 19-pixel menu bar. A layout's outer size minus these gives the
+// client size it meant, which we keep on every desktop.
+constexpr int kReferenceFrameWidth = 8;
+constexpr int kReferenceFrameHeight = 27;
+constexpr int kReferenceMenuBarHeight = 19;
+
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+// Ctrl with a letter types a control character, as on a terminal.
+TChar WithControl(TChar c)
+{
+    const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+    return letter ? (c & 0x1F) : c;
+}
+}  // namespace
+
+TForm::TForm()
+{
+    setFont(WindowFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+TForm::~TForm() = default;
+
+int TForm::Width() const
+{
+    return shown_ || designedOuter_.isEmpty() ? frameGeometry().width() : designedOuter_.width();
+}
+
+int TForm::Height() const
+{
+    return shown_ || designedOuter_.isEmpty() ? frameGeometry().height() : designedOuter_.height();
+}
+
+void TForm::SetBounds(int left, int top, int outerWidth, int outerHeight)
+{
+    designedOuter_ = QSize(outerWidth, outerHeight);
+    move(left, top);
+    const int menu = menuBar_ ? kReferenceMenuBarHeight : 0;
+    SetClientSize(outerWidth - kReferenceFrameWidth, outerHeight - kReferenceFrameHeight - menu);
+}
+
+void TForm::SetClientSize(int clientWidth, int clientHeight)
+{
+    if (!shown_) {
+        clientWidth_ = clientWidth;
+        clientHeight_ = clientHeight;
+    }
+    // Once shown, the resize event applies the new size through OnCanResize.
+    const QSize size(clientWidth, clientHeight + MenuBarHeight(clientWidth));
+    if (borderStyle_ == bsDialog)
+        setFixedSize(size);
+    else
+        resize(size);
+}
+
+void TForm::SetBorderStyle(TBorderStyle style)
+{
+    borderStyle_ = style;
+    if (style == bsDialog) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        setFixedSize(size());
+    }
+}
+
+void TForm::SetMenu(TMainMenu* menu)
+{
+    menuBar_ = menu->Bar();
+    menuBar_->setParent(this);
+    PlaceMenuBar();
+    menuBar_->show();
+}
+
+int TForm::MenuBarHeight(int width) const
+{
+    if (!menuBar_)
+        return 0;
+    const int height = menuBar_->heightForWidth(width);
+    return height > 0 ? height : menuBar_->sizeHint().height();
+}
+
+QPoint TForm::ClientOrigin() const
+{
+    return QPoint(0, MenuBarHeight(width()));
+}
+
+void TForm::PlaceMenuBar()
+{
+    if (menuBar_)
+        menuBar_->setGeometry(0, 0, width(), MenuBarHeight(width()));
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    PlaceMenuBar();
+    const int w = event->size().width();
+    const int h = std::max(0, event->size().height() - MenuBarHeight(w));
+    // Before the first showing the window keeps its layout's client size.
+    if (shown_ && (w != clientWidth_ || h != clientHeight_))
+        ApplyClientSize(w, h);
+}
+
+void TForm::ApplyClientSize(int clientWidth, int clientHeight)
+{
+    const QSize frame = frameGeometry().size() - size();
+    int newWidth = clientWidth + frame.width();
+    int newHeight = clientHeight + MenuBarHeight(clientWidth) + frame.height();
+    bool allowed = true;
+    // ClientWidth still reads the old size here. A changed NewWidth or
+    // NewHeight is not applied: nothing in the game asks for that.
+    Application->Dispatch([&] {
+        if (OnCanResize)
+            OnCanResize(this, newWidth, newHeight, allowed);
+    });
+    if (!allowed) {
+        resize(clientWidth_, clientHeight_ + MenuBarHeight(clientWidth_));
+        return;
+    }
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+    Application->Dispatch([&] {
+        if (OnResize)
+            OnResize(this);
+    });
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window shown again gives the focus back to the control that had it.
+    if (shown_) {
+        if (lastFocus_)
+            lastFocus_->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    shown_ = true;
+    if (position_ == poScreenCenter)
+        CentreOnScreen();
+    // The first showing gives OnResize its first run, before the first paint;
+    // a launcher that shows the window at another size makes it a change.
+    const int w = width();
+    const int h = std::max(0, height() - MenuBarHeight(w));
+    if (w != clientWidth_ || h != clientHeight_)
+        ApplyClientSize(w, h);
+    else
+        Application->Dispatch([this] {
+            if (OnResize)
+                OnResize(this);
+        });
+    if (!focusWidget() && !focusNextPrevChild(true))
+        setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm::CentreOnScreen()
+{
+    const QRect screen = this->screen()->geometry();
+    const QSize outer = frameGeometry().size();
+    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
+         screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // A letter with Alt goes to the menu bar; keys that type nothing raise nothing.
+    const bool menuKey = event->modifiers() & (Qt::AltModifier | Qt::MetaModifier);
+    if (!OnKeyPress || menuKey || event->text().isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    for (const char32_t typed : event->text().toUcs4()) {
+        TChar Key = control ? WithControl(typed) : typed;
+        Application->Dispatch([&] { OnKeyPress(this, Key); });
+    }
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (modalLoop_)
+        SetModalResult(mrCancel);
+    else if (Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    lastFocus_ = focusWidget();
+    if (modalLoop_ && modalResult_ == mrNone)
+        SetModalResult(mrCancel);
+}
+
+int TForm::ShowModal()
+{
+    modalResult_ = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    if (modalResult_ == mrNone)
+        loop.exec(QEventLoop::DialogExec);
+    modalLoop_ = nullptr;
+    hide();
+    return modalResult_;
+}
+
+void TForm::SetModalResult(int result)
+{
+    modalResult_ = result;
+    if (result != mrNone && modalLoop_)
+        modalLoop_->exit();
+}
+
+void TForm::InsertControl(TGraphicControl* control)
+{
+    controls_.push_back(control);
+}
+
+void TForm::RemoveControl(TGraphicControl* control)
+{
+    std::erase(controls_, control);
+}
+
+void TForm::InvalidateClientRect(const QRect& rect)
+{
+    update(rect.translated(ClientOrigin()));
+}
+
+QColor TForm::Color() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    if (controls_.empty())
+        return;
+    const QPoint origin = ClientOrigin();
+    QPainter painter(this);
+    painter.setClipRect(event->rect() & QRect(origin, QSize(width(), height() - origin.y())));
+    painter.translate(origin);
+    const QRect dirty = event->rect().translated(-origin);
+    for (const TGraphicControl* control : controls_) {
+        if (control->BoundsRect().intersects(dirty))
+            control->Paint(painter);
+    }
+}

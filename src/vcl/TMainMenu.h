@@ -1,0 +1,22 @@
+// A window's menu bar. Items with a submenu open it; the others are commands
+// on the bar itself.
+#pragma once
+
+#include "TObject.h"
+
+#include <memory>
+
+class QMenuBar;
+class TMenuItem;
+
+class TMainMenu : public TObject {
+public:
+    TMainMenu();
+    ~TMainMenu() override;
+
+    void Add(TMenuItem* Item);
+    QMenuBar* Bar() const { return bar_.get(); }
+
+private:
+    std::unique_ptr<QMenuBar> bar_;
+};

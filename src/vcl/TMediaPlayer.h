@@ -1,0 +1,29 @@
+// A media player that shows nothing and only plays: one open sound at a time.
+#pragma once
+
+#include "MediaService.h"
+#include "TObject.h"
+
+#include <memory>
+#include <string>
+
+enum TMPDeviceTypes { dtAutoSelect, dtWaveAudio };
+
+class TMediaPlayer : public TObject {
+public:
+    TMediaPlayer() = default;
+    ~TMediaPlayer() override;  // closes the open sound, silencing it
+
+    std::string FileName;
+    TMPDeviceTypes DeviceType = dtAutoSelect;
+
+    // Closes what the player holds, then opens FileName, the device chosen
+    // by its extension under dtAutoSelect. Throws EMCIDeviceError; the player
+    // holds nothing afterwards then.
+    void Open();
+    // Starts the opened sound from its beginning and returns at once.
+    void Play();
+
+private:
+    std::unique_ptr<MediaDevice> device_;
+};

@@ -1,0 +1,30 @@
+#include "TMenuItem.h"
+
+#include "TApplication.h"
+
+#include <QAction>
+#include <QMenu>
+
+TMenuItem::TMenuItem(const QString& Caption) : action_(std::make_unique<QAction>(Caption))
+{
+    QObject::connect(action_.get(), &QAction::triggered, action_.get(), [this] {
+        Application->Dispatch([this] {
+            if (OnClick)
+                OnClick(this);
+        });
+    });
+}
+
+TMenuItem::~TMenuItem() = default;
+
+void TMenuItem::Add(TMenuItem* Item)
+{
+    if (!submenu_)
+        submenu_ = std::make_unique<QMenu>(Caption());
+    submenu_->addAction(Item->Action());
+}
+
+QString TMenuItem::Caption() const
+{
+    return action_->text();
+}
