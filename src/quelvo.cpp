@@ -1,0 +1,23 @@
+// Tarquel: a ball, a paddle moved with "g" and "h", and three lives.
+#include "TApplication.h"
+#include "acercade.h"
+#include "frm_quelvaro.h"
+#include "instrucciones.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    QApplication qt(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
+
+    Application->Initialize();
+    Application->CreateForm(form1);
+    Application->CreateForm(instrucc);
+    Application->CreateForm(sobre);
+    Application->Run();
+    // Destroying the windows stops the timer and silences the sound still playing.
+    Application->DestroyForms();
+    return 0;
+}

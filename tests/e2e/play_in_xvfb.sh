@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Plays the real game in a virtual X display with a window manager: keys go in
+# through xdotool, and what the player would see is read from screenshots.
+# Usage: play_in_xvfb.sh QUELVO SOUND_FOLDER
+set -uo pipefail
+quelvo=$(realpath "$1")
+sounds=$(realpath "$2")
+
+for tool in Xvfb openbox xdotool import convert compare; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+export SDL_AUDIODRIVER=dummy  # the tests make no sound
+
+passed=0
+failed=0
+check() {
+  local name=$1; shift
+  if "$@"; then passed=$((passed + 1)); echo "ok: $name"
+  else failed=$((failed + 1)); echo "FAILED: $name"; fi
+}
+
+# start_game FOLDER: starts quelvo there; sets game_pid and win.
+start_game() {
+  (cd "$1" && exec "$quelvo") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tarquel  Ver 1\.0' | head -1)
+  [ -n "$win" ] || { echo "the game window never came up"; cat "$work/game.log"; exit 1; }
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  sleep 0.3
+}
+
+shot() { import -window "$win" "$work/$1.png"; }
+height() { xdotool getwindowgeometry --shell "$win" | sed -n 's/^HEIGHT=//p'; }
+
+# leftmost_paddle_x SHOT: first column, in the paddle's rod row, that is not the ground.
+leftmost_paddle_x() {
+  local row=$(( $(height) - 25 + 11 ))
+  local ground
+  ground=$(convert "$work/$1.png" -crop 1x1+2+"$row" -depth 8 txt:- | tail -1 | awk '{print $3}')
+  convert "$work/$1.png" -crop "x1+0+$row" -depth 8 txt:- | tail -n +2 |
+    awk -v g="$ground" '$3 != g { split($1, p, ","); print p[1]; exit }'
+}
+
+same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
+different_shots() { ! same_shots "$@"; }
+between() { [ "${1:-0}" -ge "$2" ] && [ "${1:-0}" -le "$3" ]; }
+window_up() { timeout "${2:-5}" xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
+window_gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done; return 1; }
+exits_zero() {
+  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$game_pid"
+}
+
+# A game in a folder with the three sounds.
+mkdir "$work/with_sounds"
+cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/with_sounds/"
+start_game "$work/with_sounds"
+check "the title" [ "$(xdotool getwindowname "$win")" = "Tarquel  Ver 1.0      por el Taller de Juegos Tarquel" ]
+shot start
+x0=$(leftmost_paddle_x start)
+check "the paddle centred at the bottom" between "$x0" 231 236
+xdotool key h; sleep 0.3; shot after_h
+check "h moves the paddle 40 pixels" [ "$(leftmost_paddle_x after_h)" = "$((x0 + 40))" ]
+sleep 0.5; shot still
+check "the ball stands still before a game" same_shots after_h still
+
+xdotool key alt+j; sleep 0.3; xdotool key n; sleep 0.5; shot moving1; sleep 0.3; shot moving2
+check "Juego, Nuevo sets the ball moving" different_shots moving1 moving2
+
+xdotool key alt+i
+check "Alt+I opens the instructions" window_up '^Instrucciones del Juego Tarquel$'
+shot before_h_in_dialog
+xdotool key h; sleep 0.3; shot after_h_in_dialog
+check "h does nothing while a dialog is open" \
+  [ "$(leftmost_paddle_x after_h_in_dialog)" = "$(leftmost_paddle_x before_h_in_dialog)" ]
+xdotool key Return
+check "Enter on its button closes the instructions" window_gone '^Instrucciones del Juego Tarquel$'
+
+xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+a
+check "Alt+A opens the about window" window_up '^A cerca de\.\.$'
+xdotool key Tab Return
+check "its Cerrar button closes it" window_gone '^A cerca de\.\.$'
+
+xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+j; sleep 0.3; xdotool key s
+check "Salir ends the game with exit code 0" exits_zero
+
+# Alt+F4 ends it the same way.
+start_game "$work/with_sounds"
+xdotool key alt+F4
+check "Alt+F4 ends the game with exit code 0" exits_zero
+
+# Without its sounds, the first cue is reported under the program's name.
+mkdir "$work/no_sounds"
+start_game "$work/no_sounds"
+xdotool key alt+j; sleep 0.3; xdotool key n
+check "a missing sound is reported in a box captioned Quelvo" window_up '^Quelvo$' 15
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
