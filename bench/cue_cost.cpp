@@ -1,0 +1,95 @@
+// What a sound cue costs the game's tick, made as the tick makes it: set the
+// player's FileName, Open (which closes the previous sound) and Play. Cues of
+// a 1 KB and a 100 MB WAV alternate, so that both meet the same conditions;
+// opening must not depend on the file's size.
+//   cue_cost [cues of each size, default 1000]
+// Run it with SDL_AUDIODRIVER=dummy for a device that plays in real time, or
+// with a driver name that does not exist to measure without a device.
+#include "ScratchDir.h"
+#include "TMediaPlayer.h"
+#include "WaveBuilder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A mono 16-bit WAV of `totalBytes` bytes holding a quiet 440 Hz tone.
+void WriteTone(const std::filesystem::path& path, std::size_t totalBytes) {
+    const wave::Format format;
+    const std::size_t dataBytes = (totalBytes - wave::Header(format, 0).size()) / 2 * 2;
+    const wave::Bytes header = wave::Header(format, static_cast<std::uint32_t>(dataBytes));
+    std::vector<std::int16_t> block(format.sampleRate);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<std::int16_t>(3000 * std::sin(2 * 3.14159265 * 440 * i / format.sampleRate));
+    const wave::Bytes blockBytes = wave::Pcm16(block);
+
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    for (std::size_t left = dataBytes; left > 0;) {
+        const std::size_t n = std::min(left, blockBytes.size());
+        out.write(reinterpret_cast<const char*>(blockBytes.data()), static_cast<std::streamsize>(n));
+        left -= n;
+    }
+}
+
+double CueMicroseconds(TMediaPlayer& media, const std::string& fileName) {
+    const Clock::time_point start = Clock::now();
+    media.FileName = fileName;
+    media.DeviceType = dtAutoSelect;
+    media.Open();
+    media.Play();
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+struct Figures {
+    double median;
+    double p99;
+};
+
+Figures Summarise(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const auto at = [&times](double q) {
+        return times[static_cast<std::size_t>(std::ceil(q * static_cast<double>(times.size()))) - 1];
+    };
+    return {at(0.5), at(0.99)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int cues = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const ScratchDir dir;
+    const std::string small = (dir / "pequeno.wav").string();
+    const std::string large = (dir / "grande.wav").string();
+    WriteTone(small, 1024);
+    WriteTone(large, 100u * 1024 * 1024);
+
+    std::vector<double> smallTimes, largeTimes;
+    {
+        TMediaPlayer media;
+        const double first = CueMicroseconds(media, small);
+        for (int i = 0; i < cues; ++i) {
+            smallTimes.push_back(CueMicroseconds(media, small));
+            largeTimes.push_back(CueMicroseconds(media, large));
+        }
+        std::printf("Cue cost (FileName, Open, Play), SDL_AUDIODRIVER=%s, %d cues of each size\n",
+                    driver != nullptr ? driver : "(default)", cues);
+        std::printf("  first cue, which opens the audio device or finds none: %.0f us\n", first);
+    }
+    const Figures s = Summarise(smallTimes);
+    const Figures l = Summarise(largeTimes);
+    std::printf("  1 KB WAV:    median %8.1f us   p99 %8.1f us\n", s.median, s.p99);
+    std::printf("  100 MB WAV:  median %8.1f us   p99 %8.1f us\n", l.median, l.p99);
+    std::printf("  ratio 100 MB / 1 KB: median %.2f   p99 %.2f\n", l.median / s.median, l.p99 / s.p99);
+    return 0;
+}

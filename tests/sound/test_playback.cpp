@@ -1,0 +1,219 @@
+// What the device really plays. SDL's disk driver writes every frame the
+// callback produced to a file, 16-bit stereo at 48 kHz as the service asks;
+// each recorded sample is read back as a letter naming the part of which cue
+// it belongs to, so a recording reads like "...aaAAAA...bbBBB...".
+#include "ScratchDir.h"
+#include "TMediaPlayer.h"
+#include "WaveBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kChannels = 2;
+constexpr std::size_t kMarkerFrames = 480;
+constexpr std::size_t kPeriod = 48;
+// A sample goes from 16 bits to float and back, so it may move a little.
+constexpr int kTolerance = 4;
+
+// A cue: a run of one level at its start, then a square wave.
+struct CueSound {
+    std::string fileName;
+    std::int16_t marker;
+    std::int16_t tone;
+    char markerLetter;
+    char toneLetter;
+    std::size_t toneFrames;
+};
+
+const CueSound kLong{"largo.wav", 3000, 8000, 'a', 'A', 48000 * 30};
+const CueSound kShort{"corto.wav", 12000, 20000, 'b', 'B', 12000};
+
+bool Near(int value, int level) { return std::abs(value - level) <= kTolerance; }
+
+char Letter(std::int16_t sample) {
+    if (sample == 0) return '.';
+    for (const CueSound* cue : {&kLong, &kShort}) {
+        if (Near(sample, cue->marker)) return cue->markerLetter;
+        if (Near(sample, cue->tone) || Near(sample, -cue->tone)) return cue->toneLetter;
+    }
+    return '?';
+}
+
+void WriteCue(const fs::path& folder, const CueSound& cue) {
+    std::vector<std::int16_t> samples(kMarkerFrames, cue.marker);
+    const std::vector<std::int16_t> tone = wave::Square(cue.toneFrames, cue.tone, kPeriod);
+    samples.insert(samples.end(), tone.begin(), tone.end());
+    wave::Write(folder / cue.fileName, wave::Wave(wave::Format{}, wave::Pcm16(samples)));
+}
+
+std::size_t Count(const std::string& letters, char letter) {
+    return static_cast<std::size_t>(std::count(letters.begin(), letters.end(), letter));
+}
+
+// The driver's output from the moment the recording starts.
+class DiskRecording {
+public:
+    DiskRecording() : path_(std::getenv("SDL_DISKAUDIOFILE")) {
+        offset_ = fs::file_size(path_) / sizeof(std::int16_t) * sizeof(std::int16_t);
+    }
+
+    // Polls until `done` holds for the letters so far. The deadline is
+    // generous and only keeps a broken build from hanging.
+    bool WaitFor(const std::function<bool(const std::string&)>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Update();
+            if (done(letters_)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    const std::string& Letters() const { return letters_; }
+
+private:
+    void Update() {
+        std::ifstream in(path_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(offset_));
+        std::vector<char> bytes(1 << 20);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        const auto got = static_cast<std::size_t>(in.gcount()) / sizeof(std::int16_t);
+        for (std::size_t i = 0; i < got; ++i)
+            letters_ += Letter(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                                         static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+        offset_ += got * sizeof(std::int16_t);
+    }
+
+    fs::path path_;
+    std::uintmax_t offset_ = 0;
+    std::string letters_;
+};
+
+// Whether the latest start of `cue` was heard whole, then silence.
+std::function<bool(const std::string&)> PlayedThrough(const CueSound& cue) {
+    const std::string whole = std::string(kMarkerFrames * kChannels, cue.markerLetter) +
+                              std::string(cue.toneFrames * kChannels, cue.toneLetter);
+    return [whole, &cue](const std::string& heard) {
+        const std::size_t lastMarker = heard.rfind(cue.markerLetter);
+        if (lastMarker == std::string::npos) return false;
+        const std::size_t start = heard.find_last_not_of(cue.markerLetter, lastMarker) + 1;
+        const std::size_t end = start + whole.size();
+        return heard.compare(start, whole.size(), whole) == 0 && heard.size() > end + 4096 &&
+               heard.find_first_not_of('.', end) == std::string::npos;
+    };
+}
+
+std::function<bool(const std::string&)> Heard(char letter, std::size_t samples) {
+    return [letter, samples](const std::string& heard) { return Count(heard, letter) >= samples; };
+}
+
+class Playback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteCue(dir_.Path(), kLong);
+        WriteCue(dir_.Path(), kShort);
+    }
+    // Opens `cue` in `media`; a recording started after this sees it play.
+    void Open(TMediaPlayer& media, const CueSound& cue) {
+        media.FileName = (dir_ / cue.fileName).string();
+        media.Open();
+    }
+
+private:
+    ScratchDir dir_;
+};
+
+TEST_F(Playback, EveryFrameOfTheCueIsPlayedOnceInOrder) {
+    TMediaPlayer media;
+    Open(media, kShort);
+    DiskRecording recording;
+    media.Play();
+    ASSERT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
+
+    const std::string& heard = recording.Letters();
+    EXPECT_EQ(Count(heard, 'b'), kMarkerFrames * kChannels) << "the cue is heard once";
+    EXPECT_EQ(heard.find_first_not_of('.'), heard.find('b')) << "nothing but silence comes before the cue";
+}
+
+TEST_F(Playback, PlayStartsAgainFromTheBeginning) {
+    constexpr std::size_t kMarkerSamples = kMarkerFrames * kChannels;
+    TMediaPlayer media;
+    Open(media, kShort);
+    DiskRecording recording;
+    media.Play();
+    ASSERT_TRUE(recording.WaitFor(Heard('B', 1)));
+    media.Play();
+    ASSERT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
+    EXPECT_EQ(Count(recording.Letters(), 'b'), 2 * kMarkerSamples);
+    EXPECT_LT(Count(recording.Letters(), 'B'), 2 * kShort.toneFrames * kChannels) << "the first play was cut";
+
+    media.Play();  // after its end the sound is still open
+    ASSERT_TRUE(recording.WaitFor(Heard('b', 3 * kMarkerSamples)));
+    EXPECT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
+}
+
+// At every fiftieth point the 50-point cue follows the hit cue at once;
+// a cue may also come while the last one is clearly heard.
+class NextCue : public Playback, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NextCue, CutsOffTheLastAtOnce) {
+    const bool lastIsHeardFirst = GetParam();
+    TMediaPlayer media;
+    Open(media, kLong);
+    DiskRecording recording;
+    media.Play();
+    if (lastIsHeardFirst) {
+        ASSERT_TRUE(recording.WaitFor(Heard('A', 1)));
+    }
+    Open(media, kShort);
+    media.Play();
+    ASSERT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
+
+    const std::string& heard = recording.Letters();
+    EXPECT_EQ(heard.find_first_of("aA", heard.find('b')), std::string::npos)
+        << "the last cue is heard after the next began";
+    EXPECT_LT(Count(heard, 'A'), kLong.toneFrames * kChannels);
+    EXPECT_EQ(Count(heard, '?'), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cues, NextCue, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WhileTheLastIsHeard" : "InTheSameTick"; });
+
+TEST_F(Playback, ClosingThePlayerSilencesItsCue) {
+    auto media = std::make_unique<TMediaPlayer>();
+    Open(*media, kLong);
+    DiskRecording recording;
+    media->Play();
+    ASSERT_TRUE(recording.WaitFor(Heard('A', 1)));
+    media.reset();
+
+    constexpr std::size_t kSilentSamples = 48000 * kChannels;
+    const std::size_t closedAt = recording.Letters().size();
+    ASSERT_TRUE(recording.WaitFor(
+        [closedAt](const std::string& heard) { return heard.size() > closedAt + 2 * kSilentSamples; }));
+    const std::string& heard = recording.Letters();
+    EXPECT_EQ(heard.find_first_not_of('.', heard.size() - kSilentSamples), std::string::npos);
+    EXPECT_LT(Count(heard, 'A'), kLong.toneFrames * kChannels);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const ScratchDir output;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (output / "salida.raw").c_str(), 1);
+    // 5 ms for each 1024-frame buffer: about four times faster than heard.
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    return RUN_ALL_TESTS();
+}
