@@ -5,10 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev fonts-dejavu-core
   libsndfile1-dev libsdl2-dev
   googletest libgtest-dev
   xvfb xdotool x11-utils imagemagick openbox
+  clang libclang-rt-14-dev valgrind
+  libx11-dev libxdamage-dev libxext-dev
+  desktop-file-utils appstream dpkg-dev fakeroot
 )
 
 missing=()
