@@ -1,14 +1,7 @@
 #include "TBevel.h"
 
-#include "TForm.h"
-
-TBevel::TBevel(TForm* Owner) : QFrame(Owner), owner_(Owner)
+TBevel::TBevel(TForm* Owner) : TWinControl(Owner)
 {
     setFrameStyle(QFrame::Box | QFrame::Sunken);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void TBevel::SetBounds(int left, int top, int width, int height)
-{
-    setGeometry(QRect(QPoint(left, top) + owner_->ClientOrigin(), QSize(width, height)));
 }

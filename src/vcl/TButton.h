@@ -2,17 +2,14 @@
 // first hands its ModalResult, if any, to the window shown modally.
 #pragma once
 
-#include "TObject.h"
+#include "TWinControl.h"
 
 #include <QPushButton>
 
-class TForm;
-
-class TButton : public QPushButton, public TObject {
+class TButton : public TWinControl<QPushButton> {
 public:
     explicit TButton(TForm* Owner);
 
-    void SetBounds(int left, int top, int width, int height);
     void SetModalResult(int value) { modalResult_ = value; }
 
     TNotifyEvent OnClick;
@@ -20,6 +17,5 @@ public:
 private:
     void Click();
 
-    TForm* owner_;
     int modalResult_ = 0;
 };

@@ -1,19 +1,16 @@
 #include "TEdit.h"
 
-#include "TForm.h"
-
 #include <QFocusEvent>
 
 namespace {
 constexpr int kBorderPixels = 8;  // the sunken border and its margins, top and bottom
 }
 
-TEdit::TEdit(TForm* Owner) : QLineEdit(Owner), owner_(Owner) {}
+TEdit::TEdit(TForm* Owner) : TWinControl(Owner) {}
 
 void TEdit::SetBounds(int left, int top, int width, int)
 {
-    const int height = fontMetrics().height() + kBorderPixels;
-    setGeometry(QRect(QPoint(left, top) + owner_->ClientOrigin(), QSize(width, height)));
+    TWinControl::SetBounds(left, top, width, fontMetrics().height() + kBorderPixels);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event)

@@ -3,13 +3,11 @@
 // comes to it other than by the mouse.
 #pragma once
 
-#include "TObject.h"
+#include "TWinControl.h"
 
 #include <QLineEdit>
 
-class TForm;
-
-class TEdit : public QLineEdit, public TObject {
+class TEdit : public TWinControl<QLineEdit> {
 public:
     explicit TEdit(TForm* Owner);
 
@@ -17,7 +15,4 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
-
-private:
-    TForm* owner_;
 };

@@ -2,20 +2,14 @@
 // scrolls sideways. Tab moves the focus on; Enter starts a new line.
 #pragma once
 
-#include "TObject.h"
+#include "TWinControl.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>
 
-class TForm;
-
-class TMemo : public QPlainTextEdit, public TObject {
+class TMemo : public TWinControl<QPlainTextEdit> {
 public:
     explicit TMemo(TForm* Owner);
 
-    void SetBounds(int left, int top, int width, int height);
     void SetLines(const QStringList& lines);
-
-private:
-    TForm* owner_;
 };
