@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake g++ pkg-config
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
   googletest libgtest-dev
   xvfb xdotool x11-utils imagemagick openbox
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev
-  desktop-file-utils appstream dpkg-dev fakeroot
+  desktop-file-utils appstream dpkg-dev fakeroot at-spi2-core dbus-daemon
 )
 
 missing=()

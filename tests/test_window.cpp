@@ -48,6 +48,8 @@ TEST_F(GameTest, LaidOutAsDesigned)
     EXPECT_EQ(form1->Label1->Caption(), QStringLiteral("Puntos=0"));
     EXPECT_EQ(form1->Label3->Caption(), QStringLiteral("Velocidad=[10]"));
     EXPECT_EQ(form1->Label3->BoundsRect().topLeft(), QPoint(104, 0));
+    // The score fits between its place and the right edge, as designed.
+    EXPECT_LE(form1->Label1->BoundsRect().right(), form1->ClientWidth() - 1);
     EXPECT_EQ(form1->Label2->BoundsRect().topLeft(), QPoint(0, 0));
     // The window itself holds the focus, so "g" and "h" always reach it.
     EXPECT_EQ(form1->focusWidget(), form1);
@@ -115,12 +117,18 @@ TEST_F(PaintTest, WhiteIsKeyedOutAndLaterControlsPaintOver)
     PlaceBall(rodX - 25, rodY - 25, 1, 1);
     EXPECT_EQ(At(rodX, rodY), rod);
 
-    // A label's rectangle hides the ball behind it.
+    // A label's rectangle hides the ball behind it: a bare pixel of the
+    // label stays the ground with the ball under it.
     const QRect label = form1->Label3->BoundsRect();
-    const QPoint corner = label.bottomRight();
-    PlaceBall(corner.x() - 25, corner.y() - 25, 1, 1);
-    EXPECT_EQ(At(corner.x(), corner.y()), Ground());
-    EXPECT_NE(At(corner.x() + 3, corner.y()), Ground());
+    PlaceBall(-100, 300, 1, 1);
+    QPoint bare(-1, -1);
+    for (int x = label.left(); x <= label.right() && bare.x() < 0; ++x)
+        if (At(x, label.bottom()) == Ground())
+            bare = QPoint(x, label.bottom());
+    ASSERT_GE(bare.x(), 0);
+    PlaceBall(bare.x() - 25, bare.y() - 25, 1, 1);
+    EXPECT_EQ(At(bare.x(), bare.y()), Ground());
+    EXPECT_NE(At(bare.x(), label.bottom() + 3), Ground());
 }
 
 }  // namespace

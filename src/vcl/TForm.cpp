@@ -1,5 +1,6 @@
 #include "TForm.h"
 
+#include "FormAccessible.h"
 #include "TApplication.h"
 #include "TGraphicControl.h"
 #include "TMainMenu.h"
@@ -19,12 +20,24 @@ constexpr int kReferenceFrameWidth = 8;
 constexpr int kReferenceFrameHeight = 27;
 constexpr int kReferenceMenuBarHeight = 19;
 
+// A sans-serif with the widths the layouts were measured in, where the
+// desktop has one, so that every label fits its designed place.
 QFont WindowFont()
 {
-    QFont font(QStringLiteral("Sans Serif"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
+}
+
+// The height of the menu bar as placed, where painting starts: the same as
+// ClientOrigin once the window has its size, read without laying the menu bar
+// out again at every move of a picture.
+int PlacedHeight(const QWidget* menuBar)
+{
+    return menuBar ? menuBar->height() : 0;
 }
 
 // Ctrl with a letter types a control character, as on a terminal.
@@ -42,6 +55,8 @@ TForm::TForm()
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     setAutoFillBackground(true);
+    // Assistive technology reads the labels that the window draws itself.
+    QAccessible::installFactory(&FormAccessible::Create);
 }
 
 TForm::~TForm() = default;
@@ -252,11 +267,12 @@ void TForm::InsertControl(TGraphicControl* control)
 void TForm::RemoveControl(TGraphicControl* control)
 {
     std::erase(controls_, control);
+    FormAccessible::ControlRemoved(control);
 }
 
 void TForm::InvalidateClientRect(const QRect& rect)
 {
-    update(rect.translated(ClientOrigin()));
+    update(rect.translated(0, PlacedHeight(menuBar_)));
 }
 
 QColor TForm::Color() const
@@ -268,7 +284,7 @@ void TForm::paintEvent(QPaintEvent* event)
 {
     if (controls_.empty())
         return;
-    const QPoint origin = ClientOrigin();
+    const QPoint origin(0, PlacedHeight(menuBar_));
     QPainter painter(this);
     painter.setClipRect(event->rect() & QRect(origin, QSize(width(), height() - origin.y())));
     painter.translate(origin);

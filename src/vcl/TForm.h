@@ -57,6 +57,7 @@ public:
     // the order in which they are painted.
     void InsertControl(TGraphicControl* control);
     void RemoveControl(TGraphicControl* control);
+    const std::vector<TGraphicControl*>& GraphicControls() const { return controls_; }
     void InvalidateClientRect(const QRect& rect);
     QColor Color() const;
 

@@ -54,13 +54,15 @@ void TImage::Paint(QPainter& painter) const
 {
     if (picture_.isNull() || BoundsRect().isEmpty())
         return;
-    // Scale to device pixels, so the picture stays crisp at any display scale.
+    // The picture at layout size, then in device pixels: at a whole display
+    // scale each layout pixel becomes a square, as crisp as at scale 1.
     const qreal ratio = painter.device()->devicePixelRatioF();
     const QSize size = stretch_ ? BoundsRect().size() : picture_.size();
     const QSize pixels = (QSizeF(size) * ratio).toSize();
     if (!drawnValid_ || drawn_.size() != pixels) {
+        const QImage layout = Source().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         drawn_ = QPixmap::fromImage(
-            Source().scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            layout.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         drawn_.setDevicePixelRatio(ratio);
         drawnValid_ = true;
     }

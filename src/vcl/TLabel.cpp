@@ -1,5 +1,6 @@
 #include "TLabel.h"
 
+#include "FormAccessible.h"
 #include "TForm.h"
 
 #include <QFontMetrics>
@@ -17,6 +18,7 @@ void TLabel::SetCaption(const QString& value)
     caption_ = value;
     Invalidate();
     AdjustSize();
+    FormAccessible::CaptionChanged(Owner(), this);
 }
 
 void TLabel::SetAutoSize(bool value)

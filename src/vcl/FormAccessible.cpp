@@ -1,0 +1,151 @@
+#include "FormAccessible.h"
+
+#include "TApplication.h"
+#include "TForm.h"
+#include "TLabel.h"
+
+#include <QWindow>
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+// A label as static text. It lives exactly as long as its label: the window
+// forgets it when the label leaves, so its pointers never dangle.
+class LabelAccessible : public QAccessibleInterface {
+public:
+    LabelAccessible(TForm* form, const TLabel* label) : form_(form), label_(label) {}
+
+    const TLabel* Label() const { return label_; }
+
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return form_->windowHandle(); }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(form_);
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? label_->Caption() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+
+    // The label's rectangle on the screen.
+    QRect rect() const override
+    {
+        const QRect bounds = label_->BoundsRect();
+        return QRect(form_->mapToGlobal(form_->ClientOrigin() + bounds.topLeft()), bounds.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !form_->isVisible();
+        return state;
+    }
+
+private:
+    TForm* form_;
+    const TLabel* label_;
+};
+
+// Qt owns the interfaces; these are the ids of the labels' ones.
+std::unordered_map<const TGraphicControl*, QAccessible::Id>& LabelIds()
+{
+    static std::unordered_map<const TGraphicControl*, QAccessible::Id> ids;
+    return ids;
+}
+
+QAccessibleInterface* LabelInterface(TForm* form, const TLabel* label)
+{
+    auto& ids = LabelIds();
+    if (const auto found = ids.find(label); found != ids.end()) {
+        if (QAccessibleInterface* known = QAccessible::accessibleInterface(found->second))
+            return known;
+        ids.erase(found);
+    }
+    auto* created = new LabelAccessible(form, label);
+    ids.emplace(label, QAccessible::registerAccessibleInterface(created));
+    return created;
+}
+
+}  // namespace
+
+FormAccessible::FormAccessible(TForm* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+QAccessibleInterface* FormAccessible::Create(const QString&, QObject* object)
+{
+    auto* form = dynamic_cast<TForm*>(object);
+    return form ? new FormAccessible(form) : nullptr;
+}
+
+void FormAccessible::CaptionChanged(TForm* form, const TLabel* label)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(LabelInterface(form, label), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void FormAccessible::ControlRemoved(const TGraphicControl* control)
+{
+    auto& ids = LabelIds();
+    if (const auto found = ids.find(control); found != ids.end()) {
+        QAccessible::deleteAccessibleInterface(found->second);
+        ids.erase(found);
+    }
+}
+
+// Every window but the main one is one of the game's dialogs.
+QAccessible::Role FormAccessible::role() const
+{
+    return Application->MainForm() == Form() ? QAccessible::Window : QAccessible::Dialog;
+}
+
+TForm* FormAccessible::Form() const
+{
+    return static_cast<TForm*>(widget());
+}
+
+std::vector<const TLabel*> FormAccessible::Labels() const
+{
+    std::vector<const TLabel*> labels;
+    for (const TGraphicControl* control : Form()->GraphicControls()) {
+        if (const auto* label = dynamic_cast<const TLabel*>(control))
+            labels.push_back(label);
+    }
+    return labels;
+}
+
+int FormAccessible::childCount() const
+{
+    return QAccessibleWidget::childCount() + static_cast<int>(Labels().size());
+}
+
+QAccessibleInterface* FormAccessible::child(int index) const
+{
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets)
+        return QAccessibleWidget::child(index);
+    const std::vector<const TLabel*> labels = Labels();
+    const auto at = static_cast<size_t>(index - widgets);
+    return at < labels.size() ? LabelInterface(Form(), labels[at]) : nullptr;
+}
+
+int FormAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    const auto* label = dynamic_cast<const LabelAccessible*>(child);
+    if (!label)
+        return QAccessibleWidget::indexOfChild(child);
+    const std::vector<const TLabel*> labels = Labels();
+    const auto found = std::find(labels.begin(), labels.end(), label->Label());
+    if (found == labels.end())
+        return -1;
+    return QAccessibleWidget::childCount() + static_cast<int>(found - labels.begin());
+}

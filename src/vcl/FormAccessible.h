@@ -1,0 +1,32 @@
+// What assistive technology sees of a window: its Qt widgets as usual and,
+// after them, the labels that the window draws itself, as static text named by
+// their captions. A screen reader can so read the score, lives and speed.
+#pragma once
+
+#include <QAccessibleWidget>
+#include <vector>
+
+class TForm;
+class TGraphicControl;
+class TLabel;
+
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(TForm* form);
+
+    // The factory through which Qt builds the interface of every window.
+    static QAccessibleInterface* Create(const QString& className, QObject* object);
+    // Tells assistive technology, when any listens, that a caption changed.
+    static void CaptionChanged(TForm* form, const TLabel* label);
+    // Forgets the interface of a control that is going away.
+    static void ControlRemoved(const TGraphicControl* control);
+
+    QAccessible::Role role() const override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+
+private:
+    TForm* Form() const;
+    std::vector<const TLabel*> Labels() const;
+};

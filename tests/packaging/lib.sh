@@ -1,0 +1,183 @@
+# Shared by the packaging tests: checks that count, what an installed tree
+# and its desktop entry hold, and the installed game played in a virtual
+# display with a window manager. Sourced by the tests; needs $source_dir.
+
+app_id=io.github.tarquel.Tarquel
+
+# needs TOOL...: a test that cannot run without them is skipped.
+needs() {
+  for tool; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+  done
+}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+check() {
+  local name=$1; shift
+  if "$@"; then passed=$((passed + 1)); echo "ok: $name"
+  else failed=$((failed + 1)); echo "FAILED: $name"; fi
+}
+finish() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
+
+# ------------------------------------------------------------ desktop entry
+
+# desktop_key FILE KEY: the value of an untranslated key.
+desktop_key() { sed -n "s/^$2=//p" "$1" | head -1; }
+
+# exec_program VALUE: the program that an Exec value of one quoted argument
+# names, unescaped as a desktop environment does: first the file's string
+# escapes, then the argument's quoting, where %% stands for %.
+exec_program() {
+  local value=$1 plain="" arg="" c i
+  for ((i = 0; i < ${#value}; i++)); do
+    c=${value:i:1}
+    if [ "$c" = '\' ]; then
+      i=$((i + 1)); c=${value:i:1}
+      case $c in s) c=' ' ;; n) c=$'\n' ;; t) c=$'\t' ;; r) c=$'\r' ;; esac
+    fi
+    plain+=$c
+  done
+  [[ $plain == \"*\" ]] || return 1
+  plain=${plain:1:${#plain}-2}
+  for ((i = 0; i < ${#plain}; i++)); do
+    c=${plain:i:1}
+    case $c in
+      '\') i=$((i + 1)); c=${plain:i:1} ;;
+      '%') i=$((i + 1)); [ "${plain:i:1}" = % ] || return 1 ;;
+      '"' | '`' | '$') return 1 ;;
+    esac
+    arg+=$c
+  done
+  printf '%s' "$arg"
+}
+
+validates() { "$@" >"$work/validator.log" 2>&1 || { cat "$work/validator.log"; return 1; }; }
+
+same_file() { cmp -s "$1" "$2"; }
+png_size() { [ "$(identify -format '%wx%h' "$1" 2>/dev/null)" = "$2" ]; }
+
+# check_installed ROOT PREFIX: the tree under ROOT, installed for PREFIX, holds
+# the game, its launcher and the desktop files, and the entry names them.
+check_installed() {
+  local root=$1 prefix=$2 size icon
+  local entry=$root$prefix/share/applications/$app_id.desktop
+  local metainfo=$root$prefix/share/metainfo/$app_id.metainfo.xml
+  check "the desktop entry is valid" validates desktop-file-validate "$entry"
+  check "the metainfo is valid" validates appstreamcli validate --no-net "$metainfo"
+  check "the metainfo launches the desktop entry" \
+    grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
+  check "Exec names the launcher" \
+    [ "$(exec_program "$(desktop_key "$entry" Exec)")" = "$prefix/games/tarquel" ]
+  check "Path names the game's folder" [ "$(desktop_key "$entry" Path)" = "$prefix/lib/games/tarquel" ]
+  check "the entry's icon is the application id" [ "$(desktop_key "$entry" Icon)" = "$app_id" ]
+  check "the launcher can run" [ -x "$root$prefix/games/tarquel" ]
+  check "the program can run" [ -x "$root$prefix/lib/games/tarquel/quelvo" ]
+  for sound in golpe.wav 50puntos.wav pierde.wav; do
+    check "$sound lies beside the program" \
+      same_file "$source_dir/resources/sounds/$sound" "$root$prefix/lib/games/tarquel/$sound"
+  done
+  for size in 16 32 48 64 128 256; do
+    icon=$root$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png
+    check "the ${size}-pixel icon" png_size "$icon" "${size}x$size"
+  done
+  check "the 32-pixel icon is the window icon" \
+    same_file "$source_dir/resources/art/icon.png" "$root$prefix/share/icons/hicolor/32x32/apps/$app_id.png"
+}
+
+# ------------------------------------------------------------ playing
+
+start_display() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -1 "$work/display")"
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 0.5
+  export SDL_AUDIODRIVER=dummy  # the tests make no sound
+}
+
+# start_game FOLDER PROGRAM: starts PROGRAM from FOLDER and starts a game in
+# its window (Juego, Nuevo); sets game_pid and win.
+start_game() {
+  (cd "$1" && exec "$2") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  win=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name '^Tarquel' | head -1)
+  [ -n "$win" ] || { echo "the game window never came up"; cat "$work/game.log"; return 1; }
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  sleep 0.3
+  xdotool key alt+j; sleep 0.3; xdotool key n; sleep 0.3
+  rm -f "$work/before.png"
+}
+
+# Ends the game; its output goes with the test's when a check failed.
+stop_game() {
+  kill "$game_pid" 2>/dev/null
+  wait "$game_pid" 2>/dev/null
+  [ "$failed" -eq 0 ] || cat "$work/game.log"
+}
+
+# The labels' text at the top of the playfield, grey on the lighter ground,
+# with all else blanked: the ball passing by is blue, never grey, so this
+# changes only with a caption.
+labels_shot() {
+  local height
+  height=$(xdotool getwindowgeometry --shell "$win" | sed -n 's/^HEIGHT=//p')
+  import -window "$win" "$work/window.png"
+  convert "$work/window.png" -crop "x16+0+$((height - 417))" +repage \
+    -fx '(r == g && g == b && r < 0.9) ? 0 : 1' "$work/$1.png"
+}
+
+# Waits, for up to a minute, until the ball is lost or hit since the last
+# call: either changes a label and plays a sound.
+a_cue_comes() {
+  [ -f "$work/before.png" ] || labels_shot before
+  for _ in $(seq 120); do
+    sleep 0.5
+    labels_shot now
+    if [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" != "0" ]; then
+      mv "$work/now.png" "$work/before.png"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# A sound that cannot be opened is reported in a box captioned "Quelvo", the
+# program's name, that comes up with the cue.
+sound_reported_missing() { timeout 15 xdotool search --sync --onlyvisible --name '^Quelvo$' >/dev/null; }
+no_sound_reported() { ! xdotool search --onlyvisible --name '^Quelvo$' >/dev/null; }
+
+# check_plays_with_sounds FOLDER PROGRAM WHAT: started from FOLDER, the game
+# plays two cues and reports no sound missing; a report of the first would be
+# up by the second.
+check_plays_with_sounds() {
+  start_game "$1" "$2" || { failed=$((failed + 1)); echo "FAILED: $3: the game starts"; return; }
+  check "$3: a point or a lost ball" a_cue_comes
+  check "$3: another one" a_cue_comes
+  check "$3: its sounds are found" no_sound_reported
+  stop_game
+}
+
+# check_misses_sounds FOLDER PROGRAM WHAT: started from FOLDER, the game
+# reports its first cue's sound missing.
+check_misses_sounds() {
+  start_game "$1" "$2" || { failed=$((failed + 1)); echo "FAILED: $3: the game starts"; return; }
+  check "$3: a sound is reported missing" sound_reported_missing
+  stop_game
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the Debian package, checks what it declares and holds, unpacks it
+# into a scratch root and plays the unpacked game, started through its
+# launcher from another folder, as a menu would start it.
+# Usage: test_deb.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+set -uo pipefail
+cpack=$1
+build_dir=$(realpath "$2")
+source_dir=$(realpath "$3")
+version=$4
+source "$(dirname "$0")/lib.sh"
+needs dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli identify \
+  Xvfb openbox xdotool import convert compare
+
+"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; echo "cpack failed"; exit 1; }
+deb=$work/package/tarquel_${version}-1_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { ls "$work/package"; echo "no package named $(basename "$deb")"; exit 1; }
+
+field() { dpkg-deb --field "$deb" "$1"; }
+depends_on() {
+  for package; do
+    field Depends | tr ',' '\n' | grep -q "^ *$package " || { echo "no $package in: $(field Depends)"; return 1; }
+  done
+}
+check "the package is tarquel, in section games" [ "$(field Package)/$(field Section)" = "tarquel/games" ]
+check "it depends on the libraries the program links" \
+  depends_on libqt6widgets6 libqt6gui6 libqt6core6 libsndfile1 libsdl2-2.0-0
+
+cat >"$work/expected" <<'LIST'
+./usr/games/tarquel
+./usr/lib/games/tarquel/50puntos.wav
+./usr/lib/games/tarquel/golpe.wav
+./usr/lib/games/tarquel/pierde.wav
+./usr/lib/games/tarquel/quelvo
+./usr/share/applications/io.github.tarquel.Tarquel.desktop
+./usr/share/icons/hicolor/128x128/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/16x16/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/256x256/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/32x32/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/48x48/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/64x64/apps/io.github.tarquel.Tarquel.png
+./usr/share/metainfo/io.github.tarquel.Tarquel.metainfo.xml
+LIST
+dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort >"$work/contents"
+check "it holds the game and its desktop files, nothing else" \
+  diff "$work/expected" "$work/contents"
+
+root=$work/root
+dpkg-deb --extract "$deb" "$root"
+check_installed "$root" /usr
+
+start_display
+mkdir "$work/elsewhere"
+check_plays_with_sounds "$work/elsewhere" "$root/usr/games/tarquel" "through the launcher"
+
+# Without the launcher, the same program started there misses its sounds.
+check_misses_sounds "$work/elsewhere" "$root/usr/lib/games/tarquel/quelvo" "without the launcher"
+
+finish
