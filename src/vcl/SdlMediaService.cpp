@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -71,9 +72,23 @@ private:
         const auto bytes = static_cast<int>(frames * sizeof(float) *
                                             static_cast<std::size_t>(file_.Header().channels));
         if (frames == 0 || SDL_AudioStreamPut(stream_, block_.data(), bytes) != 0) {
+            PutSilence();
             SDL_AudioStreamFlush(stream_);
             drained_ = true;
         }
+    }
+
+    // SDL 2's resampler holds back the end of the sound, as long as 512 frames
+    // at the lower of the file's and the device's rates, and its flush does not
+    // always give it out: nothing at all when the sound ended on a boundary of
+    // its own buffer. Twice as much silence after the sound carries it through,
+    // so that a cue at another rate than the device's is heard to its end.
+    void PutSilence() {
+        const int rate = file_.Header().sampleRate;
+        const int blocks = std::max(1, (rate + service_.spec_.freq - 1) / service_.spec_.freq);
+        const auto bytes = static_cast<int>(block_.size() * sizeof(float));
+        std::fill(block_.begin(), block_.end(), 0.0f);
+        for (int i = 0; i < blocks; ++i) SDL_AudioStreamPut(stream_, block_.data(), bytes);
     }
 
     SdlMediaService& service_;
