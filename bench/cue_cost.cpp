@@ -7,39 +7,19 @@
 // with a driver name that does not exist to measure without a device.
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
-#include "WaveBuilder.h"
+#include "Tone.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A mono 16-bit WAV of `totalBytes` bytes holding a quiet 440 Hz tone.
-void WriteTone(const std::filesystem::path& path, std::size_t totalBytes) {
-    const wave::Format format;
-    const std::size_t dataBytes = (totalBytes - wave::Header(format, 0).size()) / 2 * 2;
-    const wave::Bytes header = wave::Header(format, static_cast<std::uint32_t>(dataBytes));
-    std::vector<std::int16_t> block(format.sampleRate);
-    for (std::size_t i = 0; i < block.size(); ++i)
-        block[i] = static_cast<std::int16_t>(3000 * std::sin(2 * 3.14159265 * 440 * i / format.sampleRate));
-    const wave::Bytes blockBytes = wave::Pcm16(block);
-
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    for (std::size_t left = dataBytes; left > 0;) {
-        const std::size_t n = std::min(left, blockBytes.size());
-        out.write(reinterpret_cast<const char*>(blockBytes.data()), static_cast<std::streamsize>(n));
-        left -= n;
-    }
-}
 
 double CueMicroseconds(TMediaPlayer& media, const std::string& fileName) {
     const Clock::time_point start = Clock::now();
@@ -71,8 +51,8 @@ int main(int argc, char** argv) {
     const ScratchDir dir;
     const std::string small = (dir / "pequeno.wav").string();
     const std::string large = (dir / "grande.wav").string();
-    WriteTone(small, 1024);
-    WriteTone(large, 100u * 1024 * 1024);
+    bench::WriteTone(small, 1024);
+    bench::WriteTone(large, 100u * 1024 * 1024);
 
     std::vector<double> smallTimes, largeTimes;
     {

@@ -235,10 +235,12 @@ void Tform1::SpeedUp()
     Label3->SetCaption(VelocidadText(strVelocidad));
 }
 
+// One move, so that the window is asked to repaint only the rectangles the
+// ball leaves and enters, never the corner it would pass through.
 void Tform1::MoveBall()
 {
-    Imgpelota->SetLeft(Imgpelota->Left() + dirX * kStep);
-    Imgpelota->SetTop(Imgpelota->Top() + dirY * kStep);
+    Imgpelota->SetBounds(Imgpelota->Left() + dirX * kStep, Imgpelota->Top() + dirY * kStep,
+                         Imgpelota->Width(), Imgpelota->Height());
 }
 
 // A cue that cannot be played is reported, and the game goes on as if it had

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Measures the game against the floor, a bare Qt 6 program with the same
+# window (bench/floor.cpp), side by side and interleaved, and prints a table.
+#   bench/run.sh            builds in build-bench (Release with debug info),
+#                           then runs everything: about seven minutes
+#   bench/run.sh --quick    a few seconds, for the smoke test
+#   bench/run.sh --bin DIR  uses the programs already built in DIR
+# Start-up and running costs are measured on a private Xvfb display with no
+# window manager; ticks on Qt's offscreen platform; sound on SDL's dummy
+# device (SDL_AUDIODRIVER overrides it). Run it on an otherwise idle machine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+quick=0
+bin=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quick) quick=1 ;;
+    --bin) bin=$(cd "$2" && pwd); shift ;;
+    *) echo "usage: $0 [--quick] [--bin DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ -z "$bin" ]; then
+  build=${TARQUEL_BENCH_BUILD:-$root/build-bench}
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j2 --target quelvo bench_floor bench_game start_watch cpu_watch \
+    tick_cost cue_latency cue_cost tarquel_sounds >/dev/null
+  bin=$build/bin
+fi
+cd "$bin"  # the game finds its sounds in the folder it starts in
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+if [ "$quick" = 1 ]; then
+  start="--rounds 1 --settle 100"
+  running="--rounds 1 --seconds 0.5 --settle 100"
+  standing="--rounds 1 --seconds 0.5 --settle 100"
+  ticks=10 cues=5
+else
+  start="--rounds 20 --settle 500"
+  running="--rounds 5 --seconds 10 --settle 1000"
+  standing="--rounds 2 --seconds 10 --settle 1000"
+  ticks=1000 cues=300
+fi
+
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if command -v Xvfb >/dev/null; then
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -1 "$work/display")"
+  # shellcheck disable=SC2086
+  ./start_watch $start --paint-limit 1.10 --memory-limit 1.15 \
+    -- floor ./bench_floor -- quelvo ./quelvo
+  echo
+  # shellcheck disable=SC2086
+  ./cpu_watch --xvfb "$xvfb" $running --title "Running at 30 ms" --cpu-limit 1.10 --interval 30 \
+    -- "floor, moving" ./bench_floor --move -- "game, playing" ./bench_game \
+    -- "game, no sound device" env SDL_AUDIODRIVER=none ./bench_game
+  echo
+  # shellcheck disable=SC2086
+  ./cpu_watch --xvfb "$xvfb" $standing --title "Standing before a game" --still 1 \
+    -- "floor, still" ./bench_floor -- "quelvo, before a game" ./quelvo
+  echo
+else
+  echo "Xvfb is missing: start-up and running costs are left out"
+fi
+
+QT_QPA_PLATFORM=offscreen ./tick_cost "$ticks" 2>/dev/null
+echo
+./cue_latency "$cues" 2>/dev/null
+if [ "$quick" = 0 ]; then
+  echo
+  ./cue_cost 1000
+fi
