@@ -6,36 +6,10 @@ set -uo pipefail
 quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 
-for tool in Xvfb openbox xdotool import convert compare; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+source "$(dirname "$0")/../../scripts/xdisplay.sh"
+needs Xvfb openbox xdotool import convert compare
+start_display
 export SDL_AUDIODRIVER=dummy  # the tests make no sound
-
-passed=0
-failed=0
-check() {
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); echo "ok: $name"
-  else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
 
 # start_game FOLDER: starts quelvo there; sets game_pid and win.
 start_game() {
@@ -83,15 +57,12 @@ check "h moves the paddle 40 pixels" [ "$(leftmost_paddle_x after_h)" = "$((x0 +
 sleep 0.5; shot still
 check "the ball stands still before a game" same_shots after_h still
 
-xdotool key alt+j; sleep 0.3; xdotool key n; sleep 0.5; shot moving1; sleep 0.3; shot moving2
-check "Juego, Nuevo sets the ball moving" different_shots moving1 moving2
-
 xdotool key alt+i
 check "Alt+I opens the instructions" window_up '^Instrucciones del Juego Tarquel$'
+# The ball stands still, so the whole window must stay as it was.
 shot before_h_in_dialog
 xdotool key h; sleep 0.3; shot after_h_in_dialog
-check "h does nothing while a dialog is open" \
-  [ "$(leftmost_paddle_x after_h_in_dialog)" = "$(leftmost_paddle_x before_h_in_dialog)" ]
+check "h does nothing while a dialog is open" same_shots before_h_in_dialog after_h_in_dialog
 xdotool key Return
 check "Enter on its button closes the instructions" window_gone '^Instrucciones del Juego Tarquel$'
 
@@ -99,6 +70,10 @@ xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+a
 check "Alt+A opens the about window" window_up '^A cerca de\.\.$'
 xdotool key Tab Return
 check "its Cerrar button closes it" window_gone '^A cerca de\.\.$'
+
+xdotool windowactivate --sync "$win" >/dev/null 2>&1
+xdotool key alt+j; sleep 0.3; xdotool key n; sleep 0.5; shot moving1; sleep 0.3; shot moving2
+check "Juego, Nuevo sets the ball moving" different_shots moving1 moving2
 
 xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+j; sleep 0.3; xdotool key s
 check "Salir ends the game with exit code 0" exits_zero
@@ -114,5 +89,4 @@ start_game "$work/no_sounds"
 xdotool key alt+j; sleep 0.3; xdotool key n
 check "a missing sound is reported in a box captioned Quelvo" window_up '^Quelvo$' 15
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -4,33 +4,8 @@
 
 app_id=io.github.tarquel.Tarquel
 
-# needs TOOL...: a test that cannot run without them is skipped.
-needs() {
-  for tool; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-  done
-}
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-check() {
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); echo "ok: $name"
-  else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
-finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xdisplay.sh"
+export SDL_AUDIODRIVER=dummy  # the tests make no sound
 
 # ------------------------------------------------------------ desktop entry
 
@@ -98,18 +73,6 @@ check_installed() {
 }
 
 # ------------------------------------------------------------ playing
-
-start_display() {
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -1 "$work/display")"
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 0.5
-  export SDL_AUDIODRIVER=dummy  # the tests make no sound
-}
 
 # start_game FOLDER PROGRAM: starts PROGRAM from FOLDER and starts a game in
 # its window (Juego, Nuevo); sets game_pid and win.
