@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tarquel and runs every test, installing what is missing first; then
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# minute of fuzzing of the sound files the game opens.
+# a minute of fuzzing of the sound files the game opens, and the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,5 +10,5 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
-scripts/sanitize.sh asan
 scripts/fuzz.sh 60
+scripts/sanitize.sh asan
