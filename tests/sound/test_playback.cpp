@@ -207,13 +207,3 @@ TEST_F(Playback, ClosingThePlayerSilencesItsCue) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    const ScratchDir output;
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (output / "salida.raw").c_str(), 1);
-    // 5 ms for each 1024-frame buffer: about four times faster than heard.
-    setenv("SDL_DISKAUDIODELAY", "5", 1);
-    return RUN_ALL_TESTS();
-}
