@@ -2,8 +2,10 @@
 
 #include "EMCIDeviceError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -73,15 +75,53 @@ bool Agrees(const SF_INFO& info, const WaveHeader& header) {
            info.channels == header.channels && info.samplerate == header.sampleRate;
 }
 
+using Source = WaveFile::Source;
+
+sf_count_t Length(void* source) { return static_cast<sf_count_t>(static_cast<Source*>(source)->size); }
+
+sf_count_t Tell(void* source) { return static_cast<Source*>(source)->at; }
+
+sf_count_t Seek(sf_count_t offset, int whence, void* data) {
+    auto& source = *static_cast<Source*>(data);
+    const sf_count_t base = whence == SEEK_CUR ? source.at
+                          : whence == SEEK_END ? static_cast<sf_count_t>(source.size) : 0;
+    if (offset < -base) return -1;
+    source.at = base + offset;
+    return source.at;
+}
+
+sf_count_t ReadAt(void* into, sf_count_t count, void* data) {
+    auto& source = *static_cast<Source*>(data);
+    auto* out = static_cast<std::uint8_t*>(into);
+    sf_count_t done = 0;
+    const auto kept = static_cast<sf_count_t>(source.prefix.size());
+    if (source.at < kept) {
+        done = std::min(count, kept - source.at);
+        std::memcpy(out, source.prefix.data() + source.at, static_cast<std::size_t>(done));
+    }
+    while (done < count) {
+        const ssize_t got = pread(source.fd, out + done, static_cast<std::size_t>(count - done),
+                                  static_cast<off_t>(source.at + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += got;
+    }
+    source.at += done;
+    return done;
+}
+
+sf_count_t NoWrite(const void*, sf_count_t, void*) { return 0; }
+
+SF_VIRTUAL_IO kThroughSource = {&Length, &Seek, &ReadAt, &NoWrite, &Tell};
+
 }  // namespace
 
 WaveFile::WaveFile(const std::string& fileName) {
-    std::uint64_t size = 0;
-    fd_ = OpenRegular(fileName, size);
+    source_.fd = OpenRegular(fileName, source_.size);
     try {
-        header_ = WaveHeader::Read(fd_, size);
+        header_ = WaveHeader::Read(source_.fd, source_.size, source_.prefix);
         SF_INFO info{};
-        sound_ = sf_open_fd(fd_, SFM_READ, &info, SF_FALSE);
+        sound_ = sf_open_virtual(&kThroughSource, SFM_READ, &info, &source_);
         if (sound_ == nullptr) Refuse(fileName, "no es un sonido WAV (contenido no válido)");
         if (!Agrees(info, header_)) Refuse(fileName, "no es un sonido WAV (contenido distinto de su cabecera)");
     } catch (const WaveHeader::Rejected& rejected) {
@@ -97,9 +137,9 @@ WaveFile::~WaveFile() { Close(); }
 
 void WaveFile::Close() {
     if (sound_ != nullptr) sf_close(sound_);
-    if (fd_ >= 0) close(fd_);
+    if (source_.fd >= 0) close(source_.fd);
     sound_ = nullptr;
-    fd_ = -1;
+    source_.fd = -1;
 }
 
 void WaveFile::Rewind() { sf_seek(sound_, 0, SEEK_SET); }

@@ -1,11 +1,13 @@
 // A WAV file opened for streaming: checked first, then decoded by libsndfile,
-// a block at a time. Opening reads only the header, whatever the file's size.
+// a block at a time. Opening reads only the header, whatever the file's size,
+// and libsndfile is given the very header bytes that were checked.
 #pragma once
 
 #include "WaveHeader.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct sf_private_tag;
 
@@ -27,10 +29,19 @@ public:
     // returns how many frames it read, 0 at the end.
     std::size_t Read(float* samples, std::size_t frames);
 
+    // What libsndfile reads the file through: the checked prefix from memory,
+    // the rest from the file.
+    struct Source {
+        int fd = -1;
+        std::uint64_t size = 0;
+        std::vector<std::uint8_t> prefix;
+        std::int64_t at = 0;
+    };
+
 private:
     void Close();
 
-    int fd_ = -1;
+    Source source_;
     sf_private_tag* sound_ = nullptr;
     WaveHeader header_;
 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -48,24 +49,26 @@ bool IsTag(Bytes b, std::size_t at, const char (&tag)[5]) {
     return std::memcmp(b.data() + at, tag, 4) == 0;
 }
 
-std::vector<std::uint8_t> ReadPrefix(int fd, std::uint64_t fileSize) {
-    std::vector<std::uint8_t> bytes(std::min(fileSize, WaveHeader::kPrefixBytes));
-    std::size_t filled = 0;
+// Reads the file on from the end of `bytes` up to `size` bytes in all, or up
+// to its end if it shrank since it was measured.
+void ReadPrefix(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes) {
+    std::size_t filled = bytes.size();
+    bytes.resize(size);
     while (filled < bytes.size()) {
         const ssize_t got = pread(fd, bytes.data() + filled, bytes.size() - filled,
                                   static_cast<off_t>(filled));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw WaveHeader::Rejected("no se puede leer (error " + std::to_string(errno) + ")");
-        if (got == 0) break;  // the file shrank since it was measured
+        if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);
-    return bytes;
 }
 
 // Walks the chunks after "RIFF....WAVE" up to the format chunk and returns its
-// body. Offsets are 64-bit, so no claimed 32-bit size can make them wrap.
-Bytes FindFormat(Bytes b, std::uint64_t fileSize) {
+// body, or nothing if it is not within `b`. Offsets are 64-bit, so no claimed
+// 32-bit size can make them wrap.
+std::optional<Bytes> FindFormat(Bytes b, std::uint64_t fileSize) {
     if (b.empty()) NotWave("archivo vacío");
     if (b.size() < 12) NotWave("cabecera incompleta");
     if (!IsTag(b, 0, "RIFF") || !IsTag(b, 8, "WAVE")) NotWave("no empieza por RIFF/WAVE");
@@ -82,8 +85,7 @@ Bytes FindFormat(Bytes b, std::uint64_t fileSize) {
         }
         at = body + size + (size & 1);
     }
-    NotWave(b.size() < fileSize ? "no hay bloque de formato al principio del archivo"
-                                : "falta el bloque de formato");
+    return std::nullopt;
 }
 
 // The plain format code of an extensible format, from its subformat GUID.
@@ -140,7 +142,15 @@ WaveHeader Parse(Bytes fmt) {
 
 }  // namespace
 
-WaveHeader WaveHeader::Read(int fd, std::uint64_t fileSize) {
-    const std::vector<std::uint8_t> prefix = ReadPrefix(fd, fileSize);
-    return Parse(FindFormat(prefix, fileSize));
+WaveHeader WaveHeader::Read(int fd, std::uint64_t fileSize, std::vector<std::uint8_t>& prefix) {
+    prefix.clear();
+    ReadPrefix(fd, std::min(fileSize, kFirstPrefixBytes), prefix);
+    for (;;) {
+        if (const std::optional<Bytes> fmt = FindFormat(prefix, fileSize)) return Parse(*fmt);
+        const std::size_t before = prefix.size();
+        ReadPrefix(fd, std::min(fileSize, kPrefixBytes), prefix);
+        if (prefix.size() == before)
+            NotWave(before < fileSize ? "no hay bloque de formato al principio del archivo"
+                                      : "falta el bloque de formato");
+    }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct WaveHeader {
     enum class Encoding { Pcm, Float };
@@ -23,10 +24,14 @@ struct WaveHeader {
         explicit Rejected(const std::string& reason) : std::runtime_error(reason) {}
     };
 
+    // How much of a file is read first: every ordinary header fits.
+    static constexpr std::uint64_t kFirstPrefixBytes = 4 * 1024;
     // How far into a file the "fmt " chunk is looked for.
     static constexpr std::uint64_t kPrefixBytes = 64 * 1024;
 
     // Reads and checks the header of the open regular file `fd` of `fileSize`
-    // bytes, with pread, so the file offset stays at its start. Throws Rejected.
-    static WaveHeader Read(int fd, std::uint64_t fileSize);
+    // bytes, with pread, so the file offset stays at its start. The bytes it
+    // read are left in `prefix`, so that the decoder can be given the very
+    // header that was checked. Throws Rejected.
+    static WaveHeader Read(int fd, std::uint64_t fileSize, std::vector<std::uint8_t>& prefix);
 };

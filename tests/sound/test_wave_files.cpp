@@ -225,6 +225,11 @@ const std::vector<OpenedCase> kOpenedCases = {
      wave::Riff({wave::Chunk("JUNK", Bytes(4096, 0)), wave::FormatChunk(kMono16),
                  wave::Chunk("data", HalfScale(kMono16, kFrames))}),
      1, 48000, kFrames},
+    // The header is checked in the first 4 KB read; the samples run on past them.
+    {"SamplesAcrossTheFirstRead",
+     wave::Riff({wave::Chunk("JUNK", Bytes(4000, 0)), wave::FormatChunk(kMono16),
+                 wave::Chunk("data", HalfScale(kMono16, kFrames))}),
+     1, 48000, kFrames},
     {"DataOfUnknownLength",
      wave::Riff({wave::FormatChunk(kMono16), Claiming("data", 0xFFFFFFFF, HalfScale(kMono16, kFrames))}), 1,
      48000, kFrames},
