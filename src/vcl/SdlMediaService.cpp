@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kDeviceRate = 48000;
+constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
 constexpr Uint8 kDeviceChannels = 2;
 // 1024 frames is about 21 ms at 48 kHz: a cue is heard within a tick or two.
 constexpr Uint16 kDeviceFrames = 1024;
@@ -30,11 +31,9 @@ class SdlMediaService::Sound : public MediaDevice {
 public:
     Sound(SdlMediaService& service, const std::string& fileName)
         : service_(service), file_(fileName) {
-        if (!service_.HasOutput()) return;
         const WaveHeader& header = file_.Header();
         stream_ = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(header.channels),
-                                     header.sampleRate, service_.spec_.format,
-                                     service_.spec_.channels, service_.spec_.freq);
+                                     header.sampleRate, kDeviceFormat, kDeviceChannels, kDeviceRate);
         block_.resize(kBlockFrames * static_cast<std::size_t>(header.channels));
     }
 
@@ -54,16 +53,18 @@ public:
         drained_ = false;
     }
 
-    // On the callback thread: fills `out` as far as the sound goes.
-    void Render(Uint8* out, int length) {
+    // On the callback thread: fills `out` as far as the sound goes; whether
+    // any of it was sound.
+    bool Render(Uint8* out, int length) {
         int done = 0;
         while (done < length) {
             const int got = SDL_AudioStreamGet(stream_, out + done, length - done);
-            if (got < 0) return;
+            if (got < 0) break;
             done += got;
-            if (done == length || drained_) return;
+            if (done == length || drained_) break;
             Feed();
         }
+        return done > 0;
     }
 
 private:
@@ -85,7 +86,7 @@ private:
     // so that a cue at another rate than the device's is heard to its end.
     void PutSilence() {
         const int rate = file_.Header().sampleRate;
-        const int blocks = std::max(1, (rate + service_.spec_.freq - 1) / service_.spec_.freq);
+        const int blocks = std::max(1, (rate + kDeviceRate - 1) / kDeviceRate);
         const auto bytes = static_cast<int>(block_.size() * sizeof(float));
         std::fill(block_.begin(), block_.end(), 0.0f);
         for (int i = 0; i < blocks; ++i) SDL_AudioStreamPut(stream_, block_.data(), bytes);
@@ -98,65 +99,116 @@ private:
     bool drained_ = false;
 };
 
+SdlMediaService::SdlMediaService(std::chrono::milliseconds linger)
+    : linger_(linger), keeper_(&SdlMediaService::Keep, this) {}
+
 SdlMediaService::~SdlMediaService() {
-    if (output_ != Output::Open) return;
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    {
+        const std::lock_guard lock(state_);
+        ending_ = true;
+    }
+    wake_.notify_one();
+    keeper_.join();
 }
 
 std::unique_ptr<MediaDevice> SdlMediaService::OpenWave(const std::string& fileName) {
     return std::make_unique<Sound>(*this, fileName);
 }
 
-bool SdlMediaService::HasOutput() {
-    if (output_ == Output::Untried) output_ = OpenOutput() ? Output::Open : Output::Missing;
+bool SdlMediaService::OutputOpen() const {
+    const std::lock_guard lock(state_);
     return output_ == Output::Open;
-}
-
-bool SdlMediaService::OpenOutput() {
-    // The game handles its own signals; SDL must not turn Ctrl+C into an
-    // event that nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tarquel");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        WarnSilent("no hay sistema de audio");
-        return false;
-    }
-    SDL_AudioSpec wanted{};
-    wanted.freq = kDeviceRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = kDeviceChannels;
-    wanted.samples = kDeviceFrames;
-    wanted.callback = &SdlMediaService::Mix;
-    wanted.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE);
-    if (device_ == 0) {
-        WarnSilent("no se puede abrir el dispositivo de audio");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
 }
 
 void SdlMediaService::Start(Sound& sound) {
     if (!sound.Playable()) return;
-    SDL_LockAudioDevice(device_);
-    sound.Restart();
-    playing_ = &sound;
-    SDL_UnlockAudioDevice(device_);
+    {
+        const std::lock_guard mixing(mixing_);
+        sound.Restart();
+        playing_ = &sound;
+    }
+    const std::lock_guard lock(state_);
+    lastPlay_ = Clock::now();
+    if (output_ != Output::Closed) return;
+    wanted_ = true;
+    wake_.notify_one();
 }
 
 void SdlMediaService::Stop(const Sound& sound) {
-    if (output_ != Output::Open) return;
-    SDL_LockAudioDevice(device_);
+    const std::lock_guard mixing(mixing_);
     if (playing_ == &sound) playing_ = nullptr;
-    SDL_UnlockAudioDevice(device_);
+}
+
+void SdlMediaService::Keep() {
+    std::unique_lock lock(state_);
+    while (!ending_) {
+        if (wanted_) {
+            wanted_ = false;
+            OpenOutput(lock);
+        } else if (output_ == Output::Open && Clock::now() >= QuietFrom() + linger_) {
+            CloseOutput(lock);
+        } else if (output_ == Output::Open) {
+            wake_.wait_until(lock, QuietFrom() + linger_);
+        } else {
+            wake_.wait(lock);
+        }
+    }
+    if (output_ == Output::Open) CloseOutput(lock);
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// When the device last had something to do: the later of the last play and
+// the last sound the callback gave out.
+SdlMediaService::Clock::time_point SdlMediaService::QuietFrom() const {
+    return std::max(lastPlay_, Clock::time_point(Clock::duration(lastHeard_.load())));
+}
+
+void SdlMediaService::OpenOutput(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    if (!audioStarted_) {
+        // The game handles its own signals; SDL must not turn Ctrl+C into an
+        // event that nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tarquel");
+        audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!audioStarted_) {
+            WarnSilent("no hay sistema de audio");
+            lock.lock();
+            output_ = Output::Missing;
+            return;
+        }
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = kDeviceRate;
+    wanted.format = kDeviceFormat;
+    wanted.channels = kDeviceChannels;
+    wanted.samples = kDeviceFrames;
+    wanted.callback = &SdlMediaService::Mix;
+    wanted.userdata = this;
+    // SDL converts to what the hardware takes, so the sounds' streams are
+    // made once for this one format.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+    if (device_ == 0 && !warned_) WarnSilent("no se puede abrir el dispositivo de audio");
+    warned_ = warned_ || device_ == 0;
+    lock.lock();
+    // A device that cannot be opened now is tried again at the next play.
+    output_ = device_ != 0 ? Output::Open : Output::Closed;
+}
+
+void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock) {
+    // From now on a play asks for the device again.
+    output_ = Output::Closed;
+    lock.unlock();
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    lock.lock();
 }
 
 void SdlMediaService::Mix(void* service, Uint8* out, int length) {
     auto& self = *static_cast<SdlMediaService*>(service);
-    std::memset(out, self.spec_.silence, static_cast<std::size_t>(length));
-    if (self.playing_ != nullptr) self.playing_->Render(out, length);
+    std::memset(out, 0, static_cast<std::size_t>(length));  // signed 16-bit silence
+    const std::lock_guard mixing(self.mixing_);
+    if (self.playing_ != nullptr && self.playing_->Render(out, length))
+        self.lastHeard_.store(Clock::now().time_since_epoch().count());
 }

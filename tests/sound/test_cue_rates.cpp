@@ -4,6 +4,7 @@
 // place. SDL's disk driver records what the device played, 16-bit stereo at
 // 48 kHz; each cue holds one level throughout, so every frame of it is heard
 // as a frame that is not silent.
+#include "DiskDevice.h"
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
 #include "WaveBuilder.h"
@@ -67,6 +68,7 @@ class CueRate : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(CueRate, IsHeardToItsLastFrame) {
     const RateCase& c = GetParam();
+    const DiskDevice device;
     const ScratchDir dir;
     const wave::Format format = wave::Format().Rate(c.rate).Channels(c.channels);
     const std::vector<std::int16_t> level(c.frames * c.channels, 8000);
@@ -75,8 +77,6 @@ TEST_P(CueRate, IsHeardToItsLastFrame) {
     TMediaPlayer media;
     media.FileName = (dir / "sonido.wav").string();
     media.Open();
-    const fs::path output = std::getenv("SDL_DISKAUDIOFILE");
-    const std::uintmax_t start = Size(output) / kFrameBytes * kFrameBytes;
     media.Play();
 
     const std::size_t expected = c.frames * kDeviceRate / c.rate;
@@ -84,7 +84,7 @@ TEST_P(CueRate, IsHeardToItsLastFrame) {
     // which may round to silence or ring on past it.
     const std::size_t tolerance = 64 + 4 * kDeviceRate / c.rate;
     // A second of silence after the cue is time enough for any of it held back.
-    const std::vector<std::int16_t> heard = Recorded(output, start, expected + kDeviceRate);
+    const std::vector<std::int16_t> heard = Recorded(device.Output(), 0, expected + kDeviceRate);
     ASSERT_EQ(heard.size(), expected + kDeviceRate) << "the device stopped recording";
     const auto sounding = static_cast<std::size_t>(std::count_if(heard.begin(), heard.end(),
                                                                  [](std::int16_t s) { return s != 0; }));

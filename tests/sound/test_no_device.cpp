@@ -4,15 +4,18 @@
 // it sees the run's first cue.
 #include "EMCIDeviceError.h"
 #include "ScratchDir.h"
+#include "SdlMediaService.h"
 #include "TMediaPlayer.h"
 #include "WaveBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,27 +50,45 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-TEST(NoDevice, CuesPlaySilentlyAndTheLackIsToldOnce) {
-    const ScratchDir dir;
-    wave::Write(dir / "golpe.wav", wave::Wave(wave::Format{}, wave::Pcm16(wave::Square(4800, 8000, 48))));
-    {
-        const StderrToFile capture(dir / "stderr.txt");
-        TMediaPlayer media;
-        for (int cue = 0; cue < 3; ++cue) {
-            SCOPED_TRACE("cue " + std::to_string(cue));
-            media.FileName = (dir / "golpe.wav").string();
-            EXPECT_NO_THROW(media.Open());
-            EXPECT_NO_THROW(media.Play());
-            EXPECT_NO_THROW(media.Play());
-            media.FileName = (dir / "pierde.wav").string();
-            EXPECT_THROW(media.Open(), EMCIDeviceError);
-        }
-    }
-    std::ifstream in(dir / "stderr.txt");
+std::string Told(const std::filesystem::path& path) {
+    std::ifstream in(path);
     std::stringstream told;
     told << in.rdbuf();
-    EXPECT_EQ(Occurrences(told.str(), "sin sonido"), 1u) << told.str();
-    EXPECT_EQ(Occurrences(told.str(), "\n"), 1u) << told.str();
+    return told.str();
+}
+
+void Cues(TMediaPlayer& media, const ScratchDir& dir) {
+    for (int cue = 0; cue < 3; ++cue) {
+        SCOPED_TRACE("cue " + std::to_string(cue));
+        media.FileName = (dir / "golpe.wav").string();
+        EXPECT_NO_THROW(media.Open());
+        EXPECT_NO_THROW(media.Play());
+        EXPECT_NO_THROW(media.Play());
+        media.FileName = (dir / "pierde.wav").string();
+        EXPECT_THROW(media.Open(), EMCIDeviceError);
+    }
+}
+
+TEST(NoDevice, CuesPlaySilentlyAndTheLackIsToldOnce) {
+    const ScratchDir dir;
+    const std::filesystem::path told = dir / "stderr.txt";
+    wave::Write(dir / "golpe.wav", wave::Wave(wave::Format{}, wave::Pcm16(wave::Square(4800, 8000, 48))));
+    {
+        const StderrToFile capture(told);
+        // A service of the test's own: its end waits for all it had to say.
+        SdlMediaService service;
+        MediaService::Install(&service);
+        TMediaPlayer media;
+        Cues(media, dir);
+        // The device is looked for on the service's own thread.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Told(told).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Cues(media, dir);
+        MediaService::Install(nullptr);
+    }
+    EXPECT_EQ(Occurrences(Told(told), "sin sonido"), 1u) << Told(told);
+    EXPECT_EQ(Occurrences(Told(told), "\n"), 1u) << Told(told);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // What the device really plays. SDL's disk driver writes every frame the
-// callback produced to a file, 16-bit stereo at 48 kHz as the service asks;
+// callback produced to a file, 16-bit stereo at 48 kHz as the service asks
+// (the device opens at the first play, which starts the file);
 // each recorded sample is read back as a letter naming the part of which cue
 // it belongs to, so a recording reads like "...aaAAAA...bbBBB...".
+#include "DiskDevice.h"
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
 #include "WaveBuilder.h"
@@ -60,12 +62,10 @@ std::size_t Count(const std::string& letters, char letter) {
     return static_cast<std::size_t>(std::count(letters.begin(), letters.end(), letter));
 }
 
-// The driver's output from the moment the recording starts.
+// The driver's output from the start of its file.
 class DiskRecording {
 public:
-    DiskRecording() : path_(std::getenv("SDL_DISKAUDIOFILE")) {
-        offset_ = fs::file_size(path_) / sizeof(std::int16_t) * sizeof(std::int16_t);
-    }
+    explicit DiskRecording(fs::path path) : path_(std::move(path)) {}
 
     // Polls until `done` holds for the letters so far. The deadline is
     // generous and only keeps a broken build from hanging.
@@ -123,11 +123,13 @@ protected:
         WriteCue(dir_.Path(), kLong);
         WriteCue(dir_.Path(), kShort);
     }
-    // Opens `cue` in `media`; a recording started after this sees it play.
     void Open(TMediaPlayer& media, const CueSound& cue) {
         media.FileName = (dir_ / cue.fileName).string();
         media.Open();
     }
+
+    DiskDevice device_;
+    DiskRecording recording{device_.Output()};
 
 private:
     ScratchDir dir_;
@@ -136,7 +138,6 @@ private:
 TEST_F(Playback, EveryFrameOfTheCueIsPlayedOnceInOrder) {
     TMediaPlayer media;
     Open(media, kShort);
-    DiskRecording recording;
     media.Play();
     ASSERT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
 
@@ -149,7 +150,6 @@ TEST_F(Playback, PlayStartsAgainFromTheBeginning) {
     constexpr std::size_t kMarkerSamples = kMarkerFrames * kChannels;
     TMediaPlayer media;
     Open(media, kShort);
-    DiskRecording recording;
     media.Play();
     ASSERT_TRUE(recording.WaitFor(Heard('B', 1)));
     media.Play();
@@ -170,7 +170,6 @@ TEST_P(NextCue, CutsOffTheLastAtOnce) {
     const bool lastIsHeardFirst = GetParam();
     TMediaPlayer media;
     Open(media, kLong);
-    DiskRecording recording;
     media.Play();
     if (lastIsHeardFirst) {
         ASSERT_TRUE(recording.WaitFor(Heard('A', 1)));
@@ -192,7 +191,6 @@ INSTANTIATE_TEST_SUITE_P(Cues, NextCue, ::testing::Bool(),
 TEST_F(Playback, ClosingThePlayerSilencesItsCue) {
     auto media = std::make_unique<TMediaPlayer>();
     Open(*media, kLong);
-    DiskRecording recording;
     media->Play();
     ASSERT_TRUE(recording.WaitFor(Heard('A', 1)));
     media.reset();
@@ -204,6 +202,33 @@ TEST_F(Playback, ClosingThePlayerSilencesItsCue) {
     const std::string& heard = recording.Letters();
     EXPECT_EQ(heard.find_first_not_of('.', heard.size() - kSilentSamples), std::string::npos);
     EXPECT_LT(Count(heard, 'A'), kLong.toneFrames * kChannels);
+}
+
+// Between cues the device is closed, so that its thread sleeps; a cue after
+// that opens it again and is heard whole from its first frame.
+TEST(Device, OpensForACueAndClosesOnceQuiet) {
+    const ScratchDir dir;
+    WriteCue(dir.Path(), kShort);
+    const DiskDevice device(std::chrono::milliseconds(50));
+    TMediaPlayer media;
+    media.FileName = (dir / kShort.fileName).string();
+    media.Open();
+    EXPECT_FALSE(device.Service().OutputOpen()) << "opening a sound does not open the device";
+
+    for (int cue = 0; cue < 2; ++cue) {
+        SCOPED_TRACE("cue " + std::to_string(cue));
+        fs::remove(device.Output());  // the driver starts a new file when it opens
+        DiskRecording recording(device.Output());
+        media.Play();
+        ASSERT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
+        const std::string& heard = recording.Letters();
+        EXPECT_EQ(heard.find_first_not_of('.'), heard.find('b')) << "nothing but silence comes before the cue";
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (device.Service().OutputOpen() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(device.Service().OutputOpen()) << "the device stays open after the cue";
+    }
 }
 
 }  // namespace
