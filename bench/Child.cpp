@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -110,19 +111,13 @@ std::map<std::string, double> ThreadCpuSeconds(pid_t pid)
 
 double RunSeconds(pid_t pid)
 {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (dir == nullptr)
+    // The process's CPU clock counts its threads that have ended too, such as
+    // an audio thread that ran between two cues.
+    clockid_t clock{};
+    timespec ran{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ran) != 0)
         return 0;
-    unsigned long long nanoseconds = 0;
-    while (const dirent* entry = readdir(dir)) {
-        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-        unsigned long long ran = 0;
-        if (entry->d_name[0] != '.' && schedstat >> ran)
-            nanoseconds += ran;
-    }
-    closedir(dir);
-    return static_cast<double>(nanoseconds) / 1e9;
+    return static_cast<double>(ran.tv_sec) + static_cast<double>(ran.tv_nsec) / 1e9;
 }
 
 long ContextSwitches(pid_t pid)

@@ -37,11 +37,12 @@ private:
 double CpuSeconds(pid_t pid);
 // The same for each of its threads now running, summed by thread name.
 std::map<std::string, double> ThreadCpuSeconds(pid_t pid);
-// The time its threads now running have run, to the nanosecond, from
-// /proc/PID/task/*/schedstat: the same time as CpuSeconds without its
-// rounding to clock ticks, which is coarse for a program that is mostly idle.
+// The time all its threads have run, to the nanosecond, from its CPU clock:
+// the same time as CpuSeconds without its rounding to clock ticks, which is
+// coarse for a program that is mostly idle.
 double RunSeconds(pid_t pid);
-// Times its threads went to sleep or were switched out: its wake-ups.
+// Times its threads now running went to sleep or were switched out: its
+// wake-ups (a thread that has ended no longer counts).
 long ContextSwitches(pid_t pid);
 
 }  // namespace bench

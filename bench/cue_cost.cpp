@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         }
         std::printf("Cue cost (FileName, Open, Play), SDL_AUDIODRIVER=%s, %d cues of each size\n",
                     driver != nullptr ? driver : "(default)", cues);
-        std::printf("  first cue, which opens the audio device or finds none: %.0f us\n", first);
+        std::printf("  first cue (the device opens beside it, on the service's thread): %.0f us\n", first);
     }
     const Figures s = Summarise(smallTimes);
     const Figures l = Summarise(largeTimes);

@@ -6,10 +6,13 @@
 // itself between SDL and the game's sound service (it defines
 // SDL_OpenAudioDevice, which the service calls, and hands on to SDL's own) so
 // that it sees every callback; what the callback renders is the service's.
+// Cues are timed while the device is open, and after quiet spells in which
+// the service closed it, so that the cue also waits for it to open.
 //   cue_latency [cues, default 200]
 // SDL_AUDIODRIVER picks the device: "dummy" unless set ("disk" also plays in
 // real time).
 #include "ScratchDir.h"
+#include "SdlMediaService.h"
 #include "Stats.h"
 #include "TMediaPlayer.h"
 #include "Tone.h"
@@ -83,9 +86,12 @@ extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscaptu
     SDL_AudioSpec wanted = *desired;
     wanted.callback = &Listen;
     wanted.userdata = nullptr;
-    const SDL_AudioDeviceID id = sdlOpen(device, iscapture, &wanted, obtained, allowedChanges);
+    SDL_AudioSpec got{};
+    const SDL_AudioDeviceID id = sdlOpen(device, iscapture, &wanted, &got, allowedChanges);
+    if (id != 0)
+        obtainedSpec = got;
     if (obtained != nullptr)
-        obtainedSpec = *obtained;
+        *obtained = got;
     return id;
 }
 
@@ -130,25 +136,46 @@ void Callbacks(std::vector<double>& periods, std::vector<double>& durations)
     }
 }
 
-void Print(int cues, const std::vector<double>& latencies, long latest, int unheard)
+struct Phase {
+    std::vector<double> latencies;  // in device buffers
+    long latest = 0;
+    int unheard = 0;
+
+    void Add(const Heard& heard, double bufferMs)
+    {
+        if (heard.ms < 0)
+            ++unheard;
+        else
+            latencies.push_back(heard.ms / bufferMs);
+        latest = std::max(latest, heard.callback);
+    }
+
+    void Print(const char* title) const
+    {
+        std::printf("  %s: median %.2f, p99 %.2f, max %.2f device buffers; never heard: %d\n", title,
+                    bench::Quantile(latencies, 0.5), bench::Quantile(latencies, 0.99),
+                    bench::Quantile(latencies, 1), unheard);
+    }
+};
+
+void Print(int cues, const Phase& open, const Phase& closed, const std::vector<double>& periods,
+           const std::vector<double>& durations)
 {
     const double bufferMs = 1000.0 * obtainedSpec.samples / obtainedSpec.freq;
-    std::vector<double> periods;
-    std::vector<double> durations;
-    Callbacks(periods, durations);
     std::printf("Sound: Play to the cue's first rendered samples (%d cues, SDL_AUDIODRIVER=%s,"
                 " device buffer %d frames at %d Hz = %.1f ms)\n", cues, std::getenv("SDL_AUDIODRIVER"),
                 obtainedSpec.samples, obtainedSpec.freq, bufferMs);
-    std::printf("  in device buffers: median %.2f, p99 %.2f, max %.2f; cues never heard: %d\n",
-                bench::Quantile(latencies, 0.5), bench::Quantile(latencies, 0.99),
-                bench::Quantile(latencies, 1), unheard);
+    open.Print("the device open (a cue while the last is heard)");
+    closed.Print("the device closed (a cue after a quiet spell) ");
     std::printf("  the device's period: median %.2f, max %.2f buffers; its callback: median %.0f us,"
                 " p99 %.0f us, max %.0f us\n", bench::Quantile(periods, 0.5) / bufferMs,
                 bench::Quantile(periods, 1) / bufferMs, bench::Quantile(durations, 0.5),
                 bench::Quantile(durations, 0.99), bench::Quantile(durations, 1));
+    const long latest = std::max(open.latest, closed.latest);
     std::printf("  each cue in the first callback after Play: %s (latest: callback %ld); p99 within one"
-                " buffer: %s\n", bench::Verdict(unheard == 0 && latest == 1), latest,
-                bench::Verdict(bench::Quantile(latencies, 0.99) <= 1));
+                " buffer: %s\n", bench::Verdict(open.unheard + closed.unheard == 0 && latest == 1), latest,
+                bench::Verdict(std::max(bench::Quantile(open.latencies, 0.99),
+                                        bench::Quantile(closed.latencies, 0.99)) <= 1));
 }
 
 }  // namespace
@@ -170,18 +197,24 @@ int main(int argc, char** argv)
     const double bufferMs = 1000.0 * obtainedSpec.samples / obtainedSpec.freq;
     std::mt19937 random(1);
     std::uniform_real_distribution<double> pauseMs(0, 3 * bufferMs);
-    std::vector<double> latencies;
-    long latest = 0;
-    int unheard = 0;
+    Phase open;
     for (int i = 0; i < cues; ++i) {
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pauseMs(random)));
-        const Heard heard = Cue(media, tone);
-        if (heard.ms < 0)
-            ++unheard;
-        else
-            latencies.push_back(heard.ms / bufferMs);
-        latest = std::max(latest, heard.callback);
+        open.Add(Cue(media, tone), bufferMs);
     }
-    Print(cues, latencies, latest, unheard);
+    // The device's period is judged while it stays open.
+    std::vector<double> periods;
+    std::vector<double> durations;
+    Callbacks(periods, durations);
+
+    // A short cue, then quiet until the service has closed the device.
+    const std::string blip = (dir / "corto.wav").string();
+    bench::WriteTone(blip, 1024);
+    Phase closed;
+    for (int i = 0; i < std::min(cues, 20); ++i) {
+        std::this_thread::sleep_for(3 * SdlMediaService::kLinger);
+        closed.Add(Cue(media, blip), bufferMs);
+    }
+    Print(cues, open, closed, periods, durations);
     return 0;
 }

@@ -210,7 +210,7 @@ int main(int argc, char* argv[])
     const std::vector<Samples> samples = RunRounds(rounds, small, large);
     PrintTable(rounds, samples);
     PrintVerdicts(samples);
-    std::printf("  the first cue of a run opens the audio device within its tick: %.1f ms\n",
+    std::printf("  the first cue of a run, whose device opens beside the tick: %.3f ms\n",
                 first.micros.front() / 1000);
     Application->DestroyForms();
     return 0;
