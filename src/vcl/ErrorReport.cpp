@@ -1,5 +1,7 @@
 #include "ErrorReport.h"
 
+#include "Trace.h"
+
 #include <QMessageBox>
 
 ErrorReport::~ErrorReport()
@@ -43,6 +45,7 @@ void ErrorReport::Open(const QString& text)
     QObject::connect(box, &QMessageBox::finished, box, [this] { Closed(); });
     box_ = box;
     box->show();
+    Trace::Line("report", text);
 }
 
 void ErrorReport::Closed()

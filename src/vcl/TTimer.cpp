@@ -1,6 +1,7 @@
 #include "TTimer.h"
 
 #include "TApplication.h"
+#include "Trace.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +11,7 @@ TTimer::TTimer()
     // The coarse timer runs measurably slow at the game's fastest pace.
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+        Trace::Line("tick");
         Application->Dispatch([this] {
             if (OnTimer)
                 OnTimer(this);

@@ -1,0 +1,13 @@
+// Timing lines for the tests that watch the running program from outside:
+// with TARQUEL_TRACE set in its environment, each timer tick and each error
+// report shown is written to standard error as "tarquel-trace MS WHAT DETAIL",
+// MS on the system's monotonic clock. Otherwise nothing is written.
+#pragma once
+
+#include <QString>
+
+namespace Trace {
+
+void Line(const char* what, const QString& detail = {});
+
+}  // namespace Trace

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real game in a folder whose sound files are not sounds: a FIFO, a
+# folder, a link to /dev/zero, a file it may not read, each under all three
+# sound names. Every cue that fails is reported within 50 ms of its tick, the
+# game plays on, and it still ends when asked. Then a game with no audio
+# device at all: it plays in silence and reports nothing.
+# Usage: hostile_sounds.sh QUELVO SOUND_FOLDER
+set -uo pipefail
+quelvo=$(realpath "$1")
+sounds=$(realpath "$2")
+
+source "$(dirname "$0")/../../scripts/xdisplay.sh"
+needs Xvfb openbox xdotool import compare setpriv
+start_display
+export SDL_AUDIODRIVER=dummy TARQUEL_TRACE=1
+chmod 755 "$work"  # the unreadable case plays as another user
+names=(golpe.wav pierde.wav 50puntos.wav)
+title='^Tarquel  Ver 1\.0'
+
+# start_game FOLDER LOG [COMMAND PREFIX...]: starts quelvo there, sets game_pid and win.
+start_game() {
+  local folder=$1 log=$2; shift 2
+  (cd "$folder" && exec "$@" "$quelvo") >"$log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name "$title" | head -1)
+  [ -n "$win" ] || { echo "the game window never came up"; cat "$log"; return 1; }
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  sleep 0.3
+  xdotool key alt+j; sleep 0.3; xdotool key n
+}
+
+report_up() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quelvo$' 2>/dev/null | head -1; }
+report_shown() { [ -n "$(report_up)" ]; }
+reports() { grep -c '^tarquel-trace [0-9.]* report ' "$1"; }
+wait_report_shown() { [ -n "$(report_up)" ]; }
+reports() {  # LOG COUNT: until the trace has COUNT reports, at most 20 s
+  for _ in $(seq 200); do [ "$(reports "$1")" -ge "$2" ] && return 0; sleep 0.1; done
+  return 1
+}
+# The longest time from a tick to the report it raised, in whole ms.
+slowest_report() {
+  awk '$1 == "tarquel-trace" && $3 == "tick" { tick = $2 }
+       $1 == "tarquel-trace" && $3 == "report" { d = $2 - tick; if (d > worst) worst = d }
+       END { printf "%d\n", worst + 0.999 }' "$1"
+}
+moving() {
+  import -window "$win" "$work/m1.png"; sleep 0.4; import -window "$win" "$work/m2.png"
+  [ "$(compare -metric AE "$work/m1.png" "$work/m2.png" null: 2>&1)" != "0" ]
+}
+dismiss() {
+  local box
+  box=$(report_up 5) && xdotool windowactivate --sync "$box" >/dev/null 2>&1 && xdotool key Return
+  for _ in $(seq 50); do report_up 0.1 >/dev/null || return 0; done
+  return 1
+}
+ends_when_asked() {
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+j; sleep 0.3; xdotool key s
+  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$game_pid"
+}
+
+# make_hostile KIND FOLDER: the three sound names there, as KIND.
+make_hostile() {
+  mkdir -m 755 "$2"
+  for name in "${names[@]}"; do
+    case $1 in
+      fifo) mkfifo "$2/$name" ;;
+      folder) mkdir "$2/$name" ;;
+      zero) ln -s /dev/zero "$2/$name" ;;
+      unreadable) cp "$sounds/$name" "$2/$name"; chmod 000 "$2/$name" ;;
+    esac
+  done
+}
+
+play_hostile() {
+  local kind=$1 reason=$2 folder="$work/$1" log="$work/$1.log" as=()
+  make_hostile "$kind" "$folder"
+  # The superuser reads any file: the game plays as nobody to be refused.
+  [ "$kind" = unreadable ] && [ "$(id -u)" = 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  start_game "$folder" "$log" "${as[@]}" || { check "$kind: the game starts" false; return; }
+  check "$kind: the first failed cue is reported" wait_reports "$log" 1
+  check "$kind: the report names the reason" grep -q "report .*$reason" "$log"
+  check "$kind: the report is on screen" report_shown
+  check "$kind: it closes" dismiss
+  check "$kind: the game plays on" moving
+  check "$kind: the next failed cue is reported too" wait_reports "$log" 2
+  check "$kind: each report within 50 ms of its tick (slowest $(slowest_report "$log") ms)" \
+    [ "$(slowest_report "$log")" -le 50 ]
+  dismiss >/dev/null
+  check "$kind: the game ends when asked, with exit code 0" ends_when_asked
+}
+
+play_hostile fifo 'es una tubería (FIFO), no un archivo'
+play_hostile folder 'es una carpeta, no un archivo'
+play_hostile zero 'es un dispositivo, no un archivo'
+play_hostile unreadable 'no hay permiso para leerlo'
+
+# No audio device: the lack is told once on standard error at the first cue.
+mkdir "$work/no_device"
+cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/no_device/"
+log="$work/no_device.log"
+if start_game "$work/no_device" "$log" env SDL_AUDIODRIVER=tarquel-ningun-driver; then
+  told() { for _ in $(seq 200); do grep -q 'sin sonido' "$log" && return 0; sleep 0.1; done; return 1; }
+  check "no device: a cue is played, and the lack told" told
+  sleep 1
+  check "no device: the game plays on" moving
+  check "no device: nothing is reported" [ "$(reports "$log")" = 0 ]
+  check "no device: no report on screen" [ -z "$(report_up 1)" ]
+  check "no device: the lack is told once" [ "$(grep -c 'sin sonido' "$log")" = 1 ]
+  check "no device: the game ends when asked, with exit code 0" ends_when_asked
+else
+  check "no device: the game starts" false
+fi
+finish
