@@ -4,6 +4,8 @@
 # sound names. Every cue that fails is reported within 50 ms of its tick, the
 # game plays on, and it still ends when asked. Then a game with no audio
 # device at all: it plays in silence and reports nothing.
+# Last, the program copied away from its sound module: every cue is
+# reported, and the game plays on.
 # Usage: hostile_sounds.sh QUELVO SOUND_FOLDER
 set -uo pipefail
 quelvo=$(realpath "$1")
@@ -33,8 +35,7 @@ start_game() {
 report_up() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quelvo$' 2>/dev/null | head -1; }
 report_shown() { [ -n "$(report_up)" ]; }
 reports() { grep -c '^tarquel-trace [0-9.]* report ' "$1"; }
-wait_report_shown() { [ -n "$(report_up)" ]; }
-reports() {  # LOG COUNT: until the trace has COUNT reports, at most 20 s
+wait_reports() {  # LOG COUNT: until the trace has COUNT reports, at most 20 s
   for _ in $(seq 200); do [ "$(reports "$1")" -ge "$2" ] && return 0; sleep 0.1; done
   return 1
 }
@@ -111,5 +112,19 @@ if start_game "$work/no_device" "$log" env SDL_AUDIODRIVER=tarquel-ningun-driver
   check "no device: the game ends when asked, with exit code 0" ends_when_asked
 else
   check "no device: the game starts" false
+fi
+
+# The program alone, without the sound module that lies beside it.
+mkdir "$work/alone"
+cp "$quelvo" "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/alone/"
+log="$work/alone.log"
+if quelvo="$work/alone/quelvo" start_game "$work/alone" "$log"; then
+  check "no module: the failed cue is reported" wait_reports "$log" 1
+  check "no module: the report names the reason" grep -q "report .*falta el módulo de sonido del juego" "$log"
+  check "no module: it closes" dismiss
+  check "no module: the game plays on" moving
+  check "no module: the game ends when asked, with exit code 0" ends_when_asked
+else
+  check "no module: the game starts" false
 fi
 finish
