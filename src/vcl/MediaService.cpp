@@ -1,19 +1,66 @@
 #include "MediaService.h"
 
-#include "SdlMediaService.h"
+#include "EMCIDeviceError.h"
+
+#include <future>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
 MediaService* installed = nullptr;
+std::future<MediaService*> loading;
+MediaService* real = nullptr;
+
+// Stands in for the real service when its module cannot be loaded, so that
+// every cue fails with the reason and the game plays on.
+class MissingService : public MediaService {
+public:
+    explicit MissingService(std::string why) : why_(std::move(why)) {}
+
+    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override {
+        throw EMCIDeviceError("No se puede abrir el sonido \"" + fileName + "\": " + why_);
+    }
+
+private:
+    std::string why_;
+};
+
+// The module is looked for beside the program, never in the current folder.
+std::string ModulePath() {
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string path(exe, length > 0 ? static_cast<std::size_t>(length) : 0);
+    return path.substr(0, path.rfind('/') + 1) + TARQUEL_SOUND_MODULE;
+}
+
+MediaService* Load() {
+    void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    using Make = MediaService* (*)();
+    const auto make = module != nullptr ? reinterpret_cast<Make>(dlsym(module, "tarquel_make_media_service")) : nullptr;
+    if (make == nullptr) {
+        const char* error = dlerror();
+        return new MissingService(std::string("falta el módulo de sonido del juego (") +
+                                  (error != nullptr ? error : TARQUEL_SOUND_MODULE) + ")");
+    }
+    return make();
+}
 
 }  // namespace
 
 MediaService& MediaService::Current() {
     if (installed != nullptr) return *installed;
-    // Made at the first cue and never destroyed: the audio device stays open
-    // until the process ends, and no player can outlive the service.
-    static SdlMediaService* const real = new SdlMediaService;
+    // Loaded once and never destroyed: no player can outlive the service.
+    if (real == nullptr) {
+        Prepare();
+        real = loading.get();
+    }
     return *real;
+}
+
+void MediaService::Prepare() {
+    if (real == nullptr && !loading.valid()) loading = std::async(std::launch::async, &Load);
 }
 
 void MediaService::Install(MediaService* service) { installed = service; }

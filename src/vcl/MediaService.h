@@ -23,8 +23,12 @@ public:
     // EMCIDeviceError with a Spanish text naming the file and the reason.
     virtual std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) = 0;
 
-    // The service that players use: the real one unless a test installed another.
+    // The service that players use: the real one unless a test installed
+    // another. The real one is in a module beside the program; the first call
+    // waits for it to be loaded, unless Prepare already has.
     static MediaService& Current();
+    // Starts loading the real service on a thread of its own.
+    static void Prepare();
     // Installs a service for every player (nullptr restores the real one).
     static void Install(MediaService* service);
 };

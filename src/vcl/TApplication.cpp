@@ -1,12 +1,18 @@
 #include "TApplication.h"
 
+#include "MediaService.h"
 #include "TForm.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <chrono>
 
 namespace {
 TApplication theApplication;
+// Long enough for the window's first paint, well before a game's first cue.
+constexpr std::chrono::milliseconds kSoundLoadDelay{250};
 }
 
 TApplication* Application = &theApplication;
@@ -38,6 +44,9 @@ void TApplication::Run()
         return;
     mainForm_->show();
     mainForm_->activateWindow();
+    // The sound service loads beside the game once the window is up, so that
+    // neither the start nor the first cue waits for it.
+    QTimer::singleShot(kSoundLoadDelay, [] { MediaService::Prepare(); });
     QApplication::exec();
 }
 

@@ -60,6 +60,7 @@ check_installed() {
   check "the entry's icon is the application id" [ "$(desktop_key "$entry" Icon)" = "$app_id" ]
   check "the launcher can run" [ -x "$root$prefix/games/tarquel" ]
   check "the program can run" [ -x "$root$prefix/lib/games/tarquel/quelvo" ]
+  check "its sound module lies beside it" [ -f "$root$prefix/lib/games/tarquel/tarquel-sound.so" ]
   for sound in golpe.wav 50puntos.wav pierde.wav; do
     check "$sound lies beside the program" \
       same_file "$source_dir/resources/sounds/$sound" "$root$prefix/lib/games/tarquel/$sound"

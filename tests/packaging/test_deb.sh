@@ -33,6 +33,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/lib/games/tarquel/golpe.wav
 ./usr/lib/games/tarquel/pierde.wav
 ./usr/lib/games/tarquel/quelvo
+./usr/lib/games/tarquel/tarquel-sound.so
 ./usr/share/applications/io.github.tarquel.Tarquel.desktop
 ./usr/share/icons/hicolor/128x128/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/16x16/apps/io.github.tarquel.Tarquel.png
