@@ -6,11 +6,11 @@
 // places each at another moment of the sound device's period.
 //   tick_cost [rounds, default 300]
 #include "AllocationCount.h"
+#include "MediaService.h"
 #include "ScratchDir.h"
 #include "Stats.h"
 #include "TApplication.h"
 #include "Tone.h"
-#include "MediaService.h"
 #include "frm_quelvaro.h"
 
 #include <QApplication>
@@ -204,6 +204,9 @@ int main(int argc, char* argv[])
 
     Application->CreateForm(form1);
     form1->show();
+    // As in the game, the sound service is loaded once the window is up.
+    MediaService::Prepare();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Samples first;
     Prepare(kHitSmall, small, large);
     Measure(kHitSmall, first);
