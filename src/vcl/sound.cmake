@@ -31,3 +31,5 @@ set_target_properties(tarquel_sound_module PROPERTIES
 
 add_library(tarquel_sound STATIC)
 target_link_libraries(tarquel_sound PUBLIC tarquel_sdl_sound tarquel_media)
+# Players that use the real service load it from the module, in tests too.
+add_dependencies(tarquel_sound tarquel_sound_module)
