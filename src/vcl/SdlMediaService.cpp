@@ -126,6 +126,7 @@ void SdlMediaService::Start(Sound& sound) {
         const std::lock_guard mixing(mixing_);
         sound.Restart();
         playing_ = &sound;
+        sounding_ = true;
     }
     const std::lock_guard lock(state_);
     lastPlay_ = Clock::now();
@@ -145,16 +146,23 @@ void SdlMediaService::Keep() {
         if (wanted_) {
             wanted_ = false;
             OpenOutput(lock);
-        } else if (output_ == Output::Open && Clock::now() >= QuietFrom() + linger_) {
-            CloseOutput(lock);
-        } else if (output_ == Output::Open) {
-            wake_.wait_until(lock, QuietFrom() + linger_);
-        } else {
+        } else if (output_ != Output::Open) {
             wake_.wait(lock);
+        } else if (Quiet()) {
+            CloseOutput(lock);
+        } else {
+            wake_.wait_until(lock, std::max(QuietFrom(), Clock::now()) + linger_);
         }
     }
     if (output_ == Output::Open) CloseOutput(lock);
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Whether the device has had nothing to do for a while: no sound is still to
+// be heard, however slowly the device opened or its thread ran, and there was
+// no play and no sound for the linger.
+bool SdlMediaService::Quiet() const {
+    return !sounding_.load() && Clock::now() >= QuietFrom() + linger_;
 }
 
 // When the device last had something to do: the later of the last play and
@@ -209,6 +217,7 @@ void SdlMediaService::Mix(void* service, Uint8* out, int length) {
     auto& self = *static_cast<SdlMediaService*>(service);
     std::memset(out, 0, static_cast<std::size_t>(length));  // signed 16-bit silence
     const std::lock_guard mixing(self.mixing_);
-    if (self.playing_ != nullptr && self.playing_->Render(out, length))
-        self.lastHeard_.store(Clock::now().time_since_epoch().count());
+    const bool sounding = self.playing_ != nullptr && self.playing_->Render(out, length);
+    if (sounding) self.lastHeard_.store(Clock::now().time_since_epoch().count());
+    self.sounding_ = sounding;
 }

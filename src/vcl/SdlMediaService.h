@@ -49,6 +49,7 @@ private:
     void Keep();
     void OpenOutput(std::unique_lock<std::mutex>& lock);
     void CloseOutput(std::unique_lock<std::mutex>& lock);
+    bool Quiet() const;
     Clock::time_point QuietFrom() const;
     static void Mix(void* service, Uint8* out, int length);
 
@@ -57,6 +58,9 @@ private:
     // What the callback plays; changed only under `mixing_`.
     std::mutex mixing_;
     Sound* playing_ = nullptr;
+    // Whether a sound is still to be heard: from its play until a callback
+    // finds nothing more of it. Written under `mixing_`.
+    std::atomic<bool> sounding_{false};
     // When the callback last gave out sound, in steady-clock ticks.
     std::atomic<Clock::rep> lastHeard_{0};
 

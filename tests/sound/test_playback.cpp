@@ -231,4 +231,19 @@ TEST(Device, OpensForACueAndClosesOnceQuiet) {
     }
 }
 
+// The device is not closed while a cue is still to be heard, however slowly
+// it opened and however long its thread waits between buffers.
+TEST(Device, HearsTheWholeCueWhateverTheLinger) {
+    const ScratchDir dir;
+    WriteCue(dir.Path(), kShort);
+    const DiskDevice device(std::chrono::milliseconds(1));
+    TMediaPlayer media;
+    media.FileName = (dir / kShort.fileName).string();
+    media.Open();
+    DiskRecording recording(device.Output());
+    media.Play();
+    EXPECT_TRUE(recording.WaitFor(Heard('B', kShort.toneFrames * kChannels)))
+        << "heard " << Count(recording.Letters(), 'B') << " of " << kShort.toneFrames * kChannels;
+}
+
 }  // namespace
