@@ -5,6 +5,7 @@
 //   cue_cost [cues of each size, default 1000]
 // Run it with SDL_AUDIODRIVER=dummy for a device that plays in real time, or
 // with a driver name that does not exist to measure without a device.
+#include "MediaService.h"
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
 #include "Tone.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     bench::WriteTone(small, 1024);
     bench::WriteTone(large, 100u * 1024 * 1024);
 
+    // As in the game, the sound service is loaded before the first cue.
+    MediaService::Prepare();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::vector<double> smallTimes, largeTimes;
     {
         TMediaPlayer media;

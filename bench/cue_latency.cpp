@@ -80,7 +80,9 @@ extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscaptu
                                                  SDL_AudioSpec* obtained, int allowedChanges)
 {
     using Open = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
-    static const auto sdlOpen = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
+    // SDL came in with the sound module, which is already loaded by now.
+    static const auto sdlOpen = reinterpret_cast<Open>(
+        dlsym(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD), "SDL_OpenAudioDevice"));
     serviceCallback = desired->callback;
     serviceData = desired->userdata;
     SDL_AudioSpec wanted = *desired;

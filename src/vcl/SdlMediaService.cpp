@@ -117,7 +117,7 @@ std::unique_ptr<MediaDevice> SdlMediaService::OpenWave(const std::string& fileNa
 
 bool SdlMediaService::OutputOpen() const {
     const std::lock_guard lock(state_);
-    return output_ == Output::Open;
+    return output_ == Output::Open || output_ == Output::Closing;
 }
 
 void SdlMediaService::Start(Sound& sound) {
@@ -130,7 +130,7 @@ void SdlMediaService::Start(Sound& sound) {
     }
     const std::lock_guard lock(state_);
     lastPlay_ = Clock::now();
-    if (output_ != Output::Closed) return;
+    if (output_ == Output::Open || output_ == Output::Missing) return;
     wanted_ = true;
     wake_.notify_one();
 }
@@ -144,8 +144,9 @@ void SdlMediaService::Keep() {
     std::unique_lock lock(state_);
     while (!ending_) {
         if (wanted_) {
+            // Plays while the device was opening ask for it again.
             wanted_ = false;
-            OpenOutput(lock);
+            if (output_ == Output::Closed) OpenOutput(lock);
         } else if (output_ != Output::Open) {
             wake_.wait(lock);
         } else if (Quiet()) {
@@ -206,11 +207,12 @@ void SdlMediaService::OpenOutput(std::unique_lock<std::mutex>& lock) {
 
 void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock) {
     // From now on a play asks for the device again.
-    output_ = Output::Closed;
+    output_ = Output::Closing;
     lock.unlock();
     SDL_CloseAudioDevice(device_);
     device_ = 0;
     lock.lock();
+    output_ = Output::Closed;
 }
 
 void SdlMediaService::Mix(void* service, Uint8* out, int length) {

@@ -34,12 +34,12 @@ public:
 
     std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override;
 
-    // Whether the audio device is open at this moment.
+    // Whether the audio device is open at this moment, or still closing.
     bool OutputOpen() const;
 
 private:
     class Sound;
-    enum class Output { Closed, Open, Missing };
+    enum class Output { Closed, Open, Closing, Missing };
     using Clock = std::chrono::steady_clock;
 
     void Start(Sound& sound);

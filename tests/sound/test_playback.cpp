@@ -219,7 +219,11 @@ TEST(Device, OpensForACueAndClosesOnceQuiet) {
         SCOPED_TRACE("cue " + std::to_string(cue));
         fs::remove(device.Output());  // the driver starts a new file when it opens
         DiskRecording recording(device.Output());
-        media.Play();
+        // Plays come thick and fast while the device is opening.
+        for (int play = 0; play < 50; ++play) {
+            media.Play();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         ASSERT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
         const std::string& heard = recording.Letters();
         EXPECT_EQ(heard.find_first_not_of('.'), heard.find('b')) << "nothing but silence comes before the cue";
@@ -228,6 +232,9 @@ TEST(Device, OpensForACueAndClosesOnceQuiet) {
         while (device.Service().OutputOpen() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_FALSE(device.Service().OutputOpen()) << "the device stays open after the cue";
+        const auto closedAt = fs::file_size(device.Output());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(fs::file_size(device.Output()), closedAt) << "a device still plays after it was closed";
     }
 }
 
