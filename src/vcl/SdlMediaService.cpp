@@ -157,6 +157,9 @@ void SdlMediaService::Keep() {
     }
     if (output_ == Output::Open) CloseOutput(lock);
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // This thread is not one of SDL's, which would free what SDL keeps for it
+    // (its last error text) when it ends.
+    SDL_TLSCleanup();
 }
 
 // Whether the device has had nothing to do for a while: no sound is still to
