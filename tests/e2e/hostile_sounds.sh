@@ -6,10 +6,11 @@
 # device at all: it plays in silence and reports nothing.
 # Last, the program copied away from its sound module: every cue is
 # reported, and the game plays on.
-# Usage: hostile_sounds.sh QUELVO SOUND_FOLDER
+# Usage: hostile_sounds.sh QUELVO SOUND_FOLDER [REPORT_LIMIT_MS, 50 unless given]
 set -uo pipefail
 quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
+limit=${3:-50}
 
 source "$(dirname "$0")/../../scripts/xdisplay.sh"
 needs Xvfb openbox xdotool import compare setpriv
@@ -49,10 +50,13 @@ moving() {
   import -window "$win" "$work/m1.png"; sleep 0.4; import -window "$win" "$work/m2.png"
   [ "$(compare -metric AE "$work/m1.png" "$work/m2.png" null: 2>&1)" != "0" ]
 }
-dismiss() {
+dismiss() {  # Enter on the report, tried again if it did not have the focus yet
   local box
-  box=$(report_up 5) && xdotool windowactivate --sync "$box" >/dev/null 2>&1 && xdotool key Return
-  for _ in $(seq 50); do report_up 0.1 >/dev/null || return 0; done
+  for _ in 1 2 3; do
+    box=$(report_up 5) || return 1
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1 && xdotool key Return
+    for _ in $(seq 20); do report_up 0.1 >/dev/null || return 0; done
+  done
   return 1
 }
 ends_when_asked() {
@@ -86,8 +90,8 @@ play_hostile() {
   check "$kind: it closes" dismiss
   check "$kind: the game plays on" moving
   check "$kind: the next failed cue is reported too" wait_reports "$log" 2
-  check "$kind: each report within 50 ms of its tick (slowest $(slowest_report "$log") ms)" \
-    [ "$(slowest_report "$log")" -le 50 ]
+  check "$kind: each report within $limit ms of its tick (slowest $(slowest_report "$log") ms)" \
+    [ "$(slowest_report "$log")" -le "$limit" ]
   dismiss >/dev/null
   check "$kind: the game ends when asked, with exit code 0" ends_when_asked
 }
