@@ -15,13 +15,8 @@ start_display
 
 # The game beside its sounds, as installed, but silent.
 cp resources/sounds/golpe.wav resources/sounds/50puntos.wav resources/sounds/pierde.wav "$work/"
-(cd "$work" && SDL_AUDIODRIVER=dummy exec "$quelvo") >/dev/null 2>&1 &
-pids+=($!)
-win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tarquel  Ver 1\.0' | head -1)
-[ -n "$win" ] || { echo "the game window never came up"; exit 1; }
-xdotool windowactivate --sync "$win" >/dev/null 2>&1
-sleep 0.3
-xdotool key alt+j; sleep 0.3; xdotool key n
+launch_game "$work" "$work/game.log" env SDL_AUDIODRIVER=dummy "$quelvo" || exit 1
+new_game
 sleep 1.5
 mkdir -p docs
 import -frame -window "$win" docs/screenshot.png

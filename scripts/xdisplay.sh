@@ -41,3 +41,20 @@ start_display() {
   pids+=($!)
   sleep 0.5
 }
+
+# launch_game FOLDER LOG COMMAND...: starts the game's COMMAND in FOLDER, its
+# output into LOG, and waits for its window; sets game_pid and win. Fails, with
+# the output, if the window never comes up.
+launch_game() {
+  local folder=$1 log=$2; shift 2
+  (cd "$folder" && exec "$@") >"$log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  win=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name '^Tarquel' | head -1)
+  [ -n "$win" ] || { echo "the game window never came up"; cat "$log"; return 1; }
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  sleep 0.3
+}
+
+# new_game: Juego, Nuevo in the focused game window.
+new_game() { xdotool key alt+j; sleep 0.3; xdotool key n; }

@@ -18,19 +18,12 @@ start_display
 export SDL_AUDIODRIVER=dummy TARQUEL_TRACE=1
 chmod 755 "$work"  # the unreadable case plays as another user
 names=(golpe.wav pierde.wav 50puntos.wav)
-title='^Tarquel  Ver 1\.0'
 
-# start_game FOLDER LOG [COMMAND PREFIX...]: starts quelvo there, sets game_pid and win.
+# start_game FOLDER LOG [COMMAND PREFIX...]: starts quelvo there and a game
+# in it; sets game_pid and win.
 start_game() {
   local folder=$1 log=$2; shift 2
-  (cd "$folder" && exec "$@" "$quelvo") >"$log" 2>&1 &
-  game_pid=$!
-  pids+=("$game_pid")
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name "$title" | head -1)
-  [ -n "$win" ] || { echo "the game window never came up"; cat "$log"; return 1; }
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1
-  sleep 0.3
-  xdotool key alt+j; sleep 0.3; xdotool key n
+  launch_game "$folder" "$log" "$@" "$quelvo" && new_game
 }
 
 report_up() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quelvo$' 2>/dev/null | head -1; }

@@ -12,15 +12,7 @@ start_display
 export SDL_AUDIODRIVER=dummy  # the tests make no sound
 
 # start_game FOLDER: starts quelvo there; sets game_pid and win.
-start_game() {
-  (cd "$1" && exec "$quelvo") >"$work/game.log" 2>&1 &
-  game_pid=$!
-  pids+=("$game_pid")
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tarquel  Ver 1\.0' | head -1)
-  [ -n "$win" ] || { echo "the game window never came up"; cat "$work/game.log"; exit 1; }
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1
-  sleep 0.3
-}
+start_game() { launch_game "$1" "$work/game.log" "$quelvo" || exit 1; }
 
 shot() { import -window "$win" "$work/$1.png"; }
 height() { xdotool getwindowgeometry --shell "$win" | sed -n 's/^HEIGHT=//p'; }
@@ -72,7 +64,7 @@ xdotool key Tab Return
 check "its Cerrar button closes it" window_gone '^A cerca de\.\.$'
 
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
-xdotool key alt+j; sleep 0.3; xdotool key n; sleep 0.5; shot moving1; sleep 0.3; shot moving2
+new_game; sleep 0.5; shot moving1; sleep 0.3; shot moving2
 check "Juego, Nuevo sets the ball moving" different_shots moving1 moving2
 
 xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+j; sleep 0.3; xdotool key s
@@ -86,7 +78,7 @@ check "Alt+F4 ends the game with exit code 0" exits_zero
 # Without its sounds, the first cue is reported under the program's name.
 mkdir "$work/no_sounds"
 start_game "$work/no_sounds"
-xdotool key alt+j; sleep 0.3; xdotool key n
+new_game
 check "a missing sound is reported in a box captioned Quelvo" window_up '^Quelvo$' 15
 
 finish

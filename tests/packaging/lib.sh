@@ -78,14 +78,8 @@ check_installed() {
 # start_game FOLDER PROGRAM: starts PROGRAM from FOLDER and starts a game in
 # its window (Juego, Nuevo); sets game_pid and win.
 start_game() {
-  (cd "$1" && exec "$2") >"$work/game.log" 2>&1 &
-  game_pid=$!
-  pids+=("$game_pid")
-  win=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name '^Tarquel' | head -1)
-  [ -n "$win" ] || { echo "the game window never came up"; cat "$work/game.log"; return 1; }
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1
-  sleep 0.3
-  xdotool key alt+j; sleep 0.3; xdotool key n; sleep 0.3
+  launch_game "$1" "$work/game.log" "$2" || return 1
+  new_game; sleep 0.3
   rm -f "$work/before.png"
 }
 
