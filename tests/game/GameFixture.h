@@ -2,7 +2,7 @@
 // cues are recorded instead of played. The recorder outlives the window.
 #pragma once
 
-#include "sound/RecordingMediaService.h"
+#include "RecordingMediaService.h"
 #include "TApplication.h"
 #include "frm_quelvaro.h"
 
