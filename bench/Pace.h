@@ -38,7 +38,7 @@ public:
             deviations.push_back(std::fabs(period - intervalMs_));
         }
         std::printf("pace %zu %.4f %.3f\n", periods.size(), sum / static_cast<double>(periods.size()),
-                    Quantile(deviations, 0.99));
+            Quantile(deviations, 0.99));
         std::fflush(stdout);
     }
 

@@ -38,8 +38,7 @@ inline Spread SpreadOf(const std::vector<double>& values)
 inline std::string Format(const Spread& s, int decimals)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "%.*f [%.*f-%.*f]", decimals, s.median, decimals, s.low,
-                  decimals, s.high);
+    std::snprintf(text, sizeof text, "%.*f [%.*f-%.*f]", decimals, s.median, decimals, s.low, decimals, s.high);
     return text;
 }
 

@@ -28,7 +28,7 @@ struct Runs {
     std::vector<double> serverPercent;
     std::vector<double> totalPercent;
     std::vector<double> preciseTotal;  // seconds, program and X server, from schedstat
-    std::vector<double> wakeUps;  // per second
+    std::vector<double> wakeUps;       // per second
     std::vector<double> paceMean;
     std::vector<double> paceDeviation;
     std::map<std::string, std::vector<double>> threadPercent;
@@ -67,7 +67,8 @@ void Run(bench::PaintWatch& watch, const bench::Program& program, const bench::C
     bench::SleepMs(seconds * 1000);
     for (const auto& [name, cpu] : bench::ThreadCpuSeconds(child.Pid())) {
         const auto before = threadsBefore.find(name);
-        into.threadPercent[name].push_back((cpu - (before == threadsBefore.end() ? 0 : before->second)) / seconds * 100);
+        into.threadPercent[name].push_back(
+            (cpu - (before == threadsBefore.end() ? 0 : before->second)) / seconds * 100);
     }
     const double own = (bench::CpuSeconds(child.Pid()) - ownBefore) / seconds * 100;
     const double onServer = (bench::CpuSeconds(server) - serverBefore) / seconds * 100;
@@ -87,12 +88,10 @@ std::string Column(const std::vector<double>& values, int decimals)
 
 void PrintRow(const std::string& label, const Runs& own, const Runs& floor)
 {
-    std::printf("  %-22s %-18s %-18s %-18s %-18s %-14s %-20s %s\n", label.c_str(),
-                Column(own.ownPercent, 2).c_str(), Column(own.serverPercent, 2).c_str(),
-                Column(bench::Ratios(own.totalPercent, floor.totalPercent), 2).c_str(),
-                Column(bench::Ratios(own.preciseTotal, floor.preciseTotal), 2).c_str(),
-                Column(own.wakeUps, 0).c_str(), Column(own.paceMean, 3).c_str(),
-                Column(own.paceDeviation, 2).c_str());
+    std::printf("  %-22s %-18s %-18s %-18s %-18s %-14s %-20s %s\n", label.c_str(), Column(own.ownPercent, 2).c_str(),
+        Column(own.serverPercent, 2).c_str(), Column(bench::Ratios(own.totalPercent, floor.totalPercent), 2).c_str(),
+        Column(bench::Ratios(own.preciseTotal, floor.preciseTotal), 2).c_str(), Column(own.wakeUps, 0).c_str(),
+        Column(own.paceMean, 3).c_str(), Column(own.paceDeviation, 2).c_str());
 }
 
 // Where each program's time goes, thread by thread.
@@ -111,13 +110,13 @@ void PrintVerdicts(const bench::CommandLine& line, const std::vector<Runs>& resu
     for (std::size_t i = 1; i < results.size() && cpuLimit > 0; ++i) {
         const double ratio = bench::Quantile(bench::Ratios(results[i].preciseTotal, results[0].preciseTotal), 0.5);
         std::printf("  %s: CPU of program and X server %.2fx the floor (at most %.2fx: %s)\n",
-                    line.programs[i].label.c_str(), ratio, cpuLimit, bench::Verdict(ratio <= cpuLimit));
+            line.programs[i].label.c_str(), ratio, cpuLimit, bench::Verdict(ratio <= cpuLimit));
     }
     for (std::size_t i = 1; i < results.size() && line.Number("--still", 0) > 0; ++i) {
         const double most = bench::Quantile(results[i].ownPercent, 1);
         const double wakeUps = bench::Quantile(results[i].wakeUps, 0.5);
         std::printf("  %s: at most %.2f %% CPU, %.1f wake-ups/s (none measurable: %s)\n",
-                    line.programs[i].label.c_str(), most, wakeUps, bench::Verdict(most == 0 && wakeUps <= 1));
+            line.programs[i].label.c_str(), most, wakeUps, bench::Verdict(most == 0 && wakeUps <= 1));
     }
     for (std::size_t i = 0; i < results.size() && interval > 0; ++i) {
         if (results[i].paceMean.empty())
@@ -125,8 +124,9 @@ void PrintVerdicts(const bench::CommandLine& line, const std::vector<Runs>& resu
         const double error = (bench::Quantile(results[i].paceMean, 0.5) / interval - 1) * 100;
         const double deviation = bench::Quantile(results[i].paceDeviation, 0.5);
         std::printf("  %s: mean period %+.3f %% off %.0f ms (within 0.1 %%: %s), p99 deviation %.2f ms"
-                    " (under 2 ms: %s)\n", line.programs[i].label.c_str(), error, interval,
-                    bench::Verdict(std::fabs(error) <= 0.1), deviation, bench::Verdict(deviation < 2));
+                    " (under 2 ms: %s)\n",
+            line.programs[i].label.c_str(), error, interval, bench::Verdict(std::fabs(error) <= 0.1), deviation,
+            bench::Verdict(deviation < 2));
     }
 }
 
@@ -148,10 +148,10 @@ int main(int argc, char** argv)
                 Run(watch, line.programs[i], line, results[i]);
         }
         std::printf("%s: CPU over %.1f s after start-up (%d rounds, interleaved; median [range])\n",
-                    line.options.count("--title") ? line.options.at("--title").c_str() : "Running",
-                    line.Number("--seconds", 10), rounds);
+            line.options.count("--title") ? line.options.at("--title").c_str() : "Running",
+            line.Number("--seconds", 10), rounds);
         std::printf("  %-22s %-18s %-18s %-18s %-18s %-14s %-20s %s\n", "program", "own CPU %", "X server CPU %",
-                    "x floor (both)", "same, to the ns", "wake-ups/s", "tick period ms", "p99 deviation ms");
+            "x floor (both)", "same, to the ns", "wake-ups/s", "tick period ms", "p99 deviation ms");
         for (std::size_t i = 0; i < results.size(); ++i)
             PrintRow(line.programs[i].label, results[i], results[0]);
         for (std::size_t i = 0; i < results.size(); ++i)

@@ -23,7 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double CueMicroseconds(TMediaPlayer& media, const std::string& fileName) {
+double CueMicroseconds(TMediaPlayer& media, const std::string& fileName)
+{
     const Clock::time_point start = Clock::now();
     media.FileName = fileName;
     media.DeviceType = dtAutoSelect;
@@ -37,7 +38,8 @@ struct Figures {
     double p99;
 };
 
-Figures Summarise(std::vector<double> times) {
+Figures Summarise(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     const auto at = [&times](double q) {
         return times[static_cast<std::size_t>(std::ceil(q * static_cast<double>(times.size()))) - 1];
@@ -47,7 +49,8 @@ Figures Summarise(std::vector<double> times) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const int cues = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const ScratchDir dir;
@@ -68,7 +71,7 @@ int main(int argc, char** argv) {
             largeTimes.push_back(CueMicroseconds(media, large));
         }
         std::printf("Cue cost (FileName, Open, Play), SDL_AUDIODRIVER=%s, %d cues of each size\n",
-                    driver != nullptr ? driver : "(default)", cues);
+            driver != nullptr ? driver : "(default)", cues);
         std::printf("  first cue (the device opens beside it, on the service's thread): %.0f us\n", first);
     }
     const Figures s = Summarise(smallTimes);

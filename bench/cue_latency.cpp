@@ -76,13 +76,13 @@ void Listen(void*, Uint8* out, int length)
 
 }  // namespace
 
-extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const SDL_AudioSpec* desired,
-                                                 SDL_AudioSpec* obtained, int allowedChanges)
+extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(
+    const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained, int allowedChanges)
 {
     using Open = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
     // SDL came in with the sound module, which is already loaded by now.
-    static const auto sdlOpen = reinterpret_cast<Open>(
-        dlsym(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD), "SDL_OpenAudioDevice"));
+    static const auto sdlOpen
+        = reinterpret_cast<Open>(dlsym(dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD), "SDL_OpenAudioDevice"));
     serviceCallback = desired->callback;
     serviceData = desired->userdata;
     SDL_AudioSpec wanted = *desired;
@@ -100,7 +100,7 @@ extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscaptu
 namespace {
 
 struct Heard {
-    double ms = -1;    // from Play to the cue's first rendered samples
+    double ms = -1;     // from Play to the cue's first rendered samples
     long callback = 0;  // which callback begun after Play rendered them: 1, the first
 };
 
@@ -120,7 +120,9 @@ Heard Cue(TMediaPlayer& media, const std::string& fileName)
     armed.store(false);
     Heard heard;
     if (heardAt.load() != 0) {
-        heard.ms = std::chrono::duration<double, std::milli>(Clock::duration(heardAt.load()) - played.time_since_epoch()).count();
+        heard.ms
+            = std::chrono::duration<double, std::milli>(Clock::duration(heardAt.load()) - played.time_since_epoch())
+                  .count();
         heard.callback = static_cast<long>(heardIn.load() - begun) + 1;
     }
     return heard;
@@ -134,7 +136,8 @@ void Callbacks(std::vector<double>& periods, std::vector<double>& durations)
     for (std::size_t i = 0; i < done; ++i) {
         durations.push_back(callbackMicros[i]);
         if (i > 0)
-            periods.push_back(std::chrono::duration<double, std::milli>(callbackStart[i] - callbackStart[i - 1]).count());
+            periods.push_back(
+                std::chrono::duration<double, std::milli>(callbackStart[i] - callbackStart[i - 1]).count());
     }
 }
 
@@ -155,29 +158,28 @@ struct Phase {
     void Print(const char* title) const
     {
         std::printf("  %s: median %.2f, p99 %.2f, max %.2f device buffers; never heard: %d\n", title,
-                    bench::Quantile(latencies, 0.5), bench::Quantile(latencies, 0.99),
-                    bench::Quantile(latencies, 1), unheard);
+            bench::Quantile(latencies, 0.5), bench::Quantile(latencies, 0.99), bench::Quantile(latencies, 1), unheard);
     }
 };
 
 void Print(int cues, const Phase& open, const Phase& closed, const std::vector<double>& periods,
-           const std::vector<double>& durations)
+    const std::vector<double>& durations)
 {
     const double bufferMs = 1000.0 * obtainedSpec.samples / obtainedSpec.freq;
     std::printf("Sound: Play to the cue's first rendered samples (%d cues, SDL_AUDIODRIVER=%s,"
-                " device buffer %d frames at %d Hz = %.1f ms)\n", cues, std::getenv("SDL_AUDIODRIVER"),
-                obtainedSpec.samples, obtainedSpec.freq, bufferMs);
+                " device buffer %d frames at %d Hz = %.1f ms)\n",
+        cues, std::getenv("SDL_AUDIODRIVER"), obtainedSpec.samples, obtainedSpec.freq, bufferMs);
     open.Print("the device open (a cue while the last is heard)");
     closed.Print("the device closed (a cue after a quiet spell) ");
     std::printf("  the device's period: median %.2f, max %.2f buffers; its callback: median %.0f us,"
-                " p99 %.0f us, max %.0f us\n", bench::Quantile(periods, 0.5) / bufferMs,
-                bench::Quantile(periods, 1) / bufferMs, bench::Quantile(durations, 0.5),
-                bench::Quantile(durations, 0.99), bench::Quantile(durations, 1));
+                " p99 %.0f us, max %.0f us\n",
+        bench::Quantile(periods, 0.5) / bufferMs, bench::Quantile(periods, 1) / bufferMs,
+        bench::Quantile(durations, 0.5), bench::Quantile(durations, 0.99), bench::Quantile(durations, 1));
     const long latest = std::max(open.latest, closed.latest);
     std::printf("  each cue in the first callback after Play: %s (latest: callback %ld); p99 within one"
-                " buffer: %s\n", bench::Verdict(open.unheard + closed.unheard == 0 && latest == 1), latest,
-                bench::Verdict(std::max(bench::Quantile(open.latencies, 0.99),
-                                        bench::Quantile(closed.latencies, 0.99)) <= 1));
+                " buffer: %s\n",
+        bench::Verdict(open.unheard + closed.unheard == 0 && latest == 1), latest,
+        bench::Verdict(std::max(bench::Quantile(open.latencies, 0.99), bench::Quantile(closed.latencies, 0.99)) <= 1));
 }
 
 }  // namespace
@@ -193,7 +195,8 @@ int main(int argc, char** argv)
     TMediaPlayer media;
     Cue(media, tone);
     if (obtainedSpec.freq == 0) {
-        std::printf("Sound: no audio device (SDL_AUDIODRIVER=%s), nothing to measure\n", std::getenv("SDL_AUDIODRIVER"));
+        std::printf(
+            "Sound: no audio device (SDL_AUDIODRIVER=%s), nothing to measure\n", std::getenv("SDL_AUDIODRIVER"));
         return 0;
     }
     const double bufferMs = 1000.0 * obtainedSpec.samples / obtainedSpec.freq;

@@ -23,8 +23,7 @@ constexpr int kStep = 20;
 
 class Playfield : public QWidget {
 public:
-    Playfield()
-        : ball_(QStringLiteral(":/art/ball.png")), paddle_(QStringLiteral(":/art/paddle.png"))
+    Playfield() : ball_(QStringLiteral(":/art/ball.png")), paddle_(QStringLiteral(":/art/paddle.png"))
     {
         setFixedSize(615, 417);
         ball_ = ball_.scaled(50, 50);

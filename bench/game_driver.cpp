@@ -24,8 +24,7 @@ void KeepPaddleUnderBall()
     const TImage& ball = *form1->Imgpelota;
     TImage& paddle = *form1->imgbarra;
     const bool checksHit = ball.Top() + ball.Height() >= paddle.Top();
-    const bool under = ball.Left() + ball.Width() >= paddle.Left()
-        && ball.Left() <= paddle.Left() + paddle.Width();
+    const bool under = ball.Left() + ball.Width() >= paddle.Left() && ball.Left() <= paddle.Left() + paddle.Width();
     if (!checksHit || under)
         return;
     const int centred = ball.Left() + (ball.Width() - paddle.Width()) / 2;

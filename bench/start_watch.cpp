@@ -37,11 +37,10 @@ void Launch(bench::PaintWatch& watch, const bench::Program& program, double sett
 
 void PrintRow(const std::string& label, const Launches& own, const Launches& floor)
 {
-    std::printf("  %-22s %-22s %-18s %-20s %s\n", label.c_str(),
-                bench::Format(bench::SpreadOf(own.paintMs), 1).c_str(),
-                bench::Format(bench::SpreadOf(bench::Ratios(own.paintMs, floor.paintMs)), 2).c_str(),
-                bench::Format(bench::SpreadOf(own.peakMb), 1).c_str(),
-                bench::Format(bench::SpreadOf(bench::Ratios(own.peakMb, floor.peakMb)), 2).c_str());
+    std::printf("  %-22s %-22s %-18s %-20s %s\n", label.c_str(), bench::Format(bench::SpreadOf(own.paintMs), 1).c_str(),
+        bench::Format(bench::SpreadOf(bench::Ratios(own.paintMs, floor.paintMs)), 2).c_str(),
+        bench::Format(bench::SpreadOf(own.peakMb), 1).c_str(),
+        bench::Format(bench::SpreadOf(bench::Ratios(own.peakMb, floor.peakMb)), 2).c_str());
 }
 
 void PrintVerdicts(const bench::CommandLine& line, const std::vector<Launches>& results)
@@ -52,8 +51,8 @@ void PrintVerdicts(const bench::CommandLine& line, const std::vector<Launches>& 
         const double paint = bench::Quantile(bench::Ratios(results[i].paintMs, results[0].paintMs), 0.5);
         const double memory = bench::Quantile(bench::Ratios(results[i].peakMb, results[0].peakMb), 0.5);
         std::printf("  %s: first paint %.2fx the floor (at most %.2fx: %s), peak memory %.2fx (at most %.2fx: %s)\n",
-                    line.programs[i].label.c_str(), paint, paintLimit, bench::Verdict(paint <= paintLimit),
-                    memory, memoryLimit, bench::Verdict(memory <= memoryLimit));
+            line.programs[i].label.c_str(), paint, paintLimit, bench::Verdict(paint <= paintLimit), memory, memoryLimit,
+            bench::Verdict(memory <= memoryLimit));
     }
 }
 
@@ -76,9 +75,9 @@ int main(int argc, char** argv)
                 Launch(watch, line.programs[i], settleMs, results[i]);
         }
         std::printf("Start-up: launch to first paint, and peak memory (%d rounds, interleaved;"
-                    " median [range])\n", rounds);
-        std::printf("  %-22s %-22s %-18s %-20s %s\n", "program", "first paint ms", "x floor",
-                    "peak RSS MB", "x floor");
+                    " median [range])\n",
+            rounds);
+        std::printf("  %-22s %-22s %-18s %-20s %s\n", "program", "first paint ms", "x floor", "peak RSS MB", "x floor");
         for (std::size_t i = 0; i < results.size(); ++i)
             PrintRow(line.programs[i].label, results[i], results[0]);
         PrintVerdicts(line, results);

@@ -25,13 +25,10 @@
 
 namespace {
 
-enum Kind {
-    kPlain, kHitSmall, kHitLarge, kFallSmall, kFallLarge, kCueAlone, kHitSilent, kRepaintOnly, kKinds
-};
-const char* const kNames[kKinds] = {"no hit, no fall", "hit, 1 KB golpe.wav", "hit, 100 MB golpe.wav",
-                                    "fall, 1 KB pierde.wav", "fall, 100 MB pierde.wav",
-                                    "(a 1 KB cue alone)", "(a hit, sound left out)",
-                                    "(the floor's step)"};
+enum Kind { kPlain, kHitSmall, kHitLarge, kFallSmall, kFallLarge, kCueAlone, kHitSilent, kRepaintOnly, kKinds };
+const char* const kNames[kKinds]
+    = {"no hit, no fall", "hit, 1 KB golpe.wav", "hit, 100 MB golpe.wav", "fall, 1 KB pierde.wav",
+        "fall, 100 MB pierde.wav", "(a 1 KB cue alone)", "(a hit, sound left out)", "(the floor's step)"};
 // For kRepaintOnly: the rectangles a move of the ball leaves and enters.
 QRect leaving;
 QRect entering;
@@ -40,14 +37,11 @@ QRect entering;
 // wanted: it opens nothing and plays nothing.
 class SilentService : public MediaService {
 public:
-    std::unique_ptr<MediaDevice> OpenWave(const std::string&) override
-    {
-        return std::make_unique<Silence>();
-    }
+    std::unique_ptr<MediaDevice> OpenWave(const std::string&) override { return std::make_unique<Silence>(); }
 
 private:
     struct Silence : MediaDevice {
-        void Play() override {}
+        void Play() override { }
     };
 };
 
@@ -127,13 +121,13 @@ void Measure(Kind kind, Samples& into)
 void PrintTable(int rounds, const std::vector<Samples>& samples)
 {
     std::printf("Tick: Timer1Timer alone (%d rounds, interleaved)\n", rounds);
-    std::printf("  %-26s %-10s %-10s %-10s %s\n", "tick", "median us", "p99 us", "max us",
-                "heap allocations: median [range]");
+    std::printf(
+        "  %-26s %-10s %-10s %-10s %s\n", "tick", "median us", "p99 us", "max us", "heap allocations: median [range]");
     for (int k = 0; k < kKinds; ++k) {
         const Samples& s = samples[k];
         std::printf("  %-26s %-10.1f %-10.1f %-10.1f %s\n", kNames[k], bench::Quantile(s.micros, 0.5),
-                    bench::Quantile(s.micros, 0.99), bench::Quantile(s.micros, 1),
-                    bench::Format(bench::SpreadOf(s.allocations), 0).c_str());
+            bench::Quantile(s.micros, 0.99), bench::Quantile(s.micros, 1),
+            bench::Format(bench::SpreadOf(s.allocations), 0).c_str());
     }
 }
 
@@ -150,17 +144,17 @@ void PrintVerdicts(const std::vector<Samples>& samples)
     }
     const double median = bench::Quantile(cues, 0.5) / 1000;
     const double p99 = bench::Quantile(cues, 0.99) / 1000;
-    std::printf("  a tick with a cue: median %.3f ms (at most 0.1: %s), p99 %.3f ms (at most 0.3: %s)\n",
-                median, bench::Verdict(median <= 0.1), p99, bench::Verdict(p99 <= 0.3));
+    std::printf("  a tick with a cue: median %.3f ms (at most 0.1: %s), p99 %.3f ms (at most 0.3: %s)\n", median,
+        bench::Verdict(median <= 0.1), p99, bench::Verdict(p99 <= 0.3));
     const double medianRatio = bench::Quantile(large, 0.5) / bench::Quantile(small, 0.5);
     const double p99Ratio = bench::Quantile(large, 0.99) / bench::Quantile(small, 0.99);
     std::printf("  100 MB / 1 KB: median %.2fx, p99 %.2fx (at most 1.5x: %s)\n", medianRatio, p99Ratio,
-                bench::Verdict(medianRatio <= 1.5 && p99Ratio <= 1.5));
+        bench::Verdict(medianRatio <= 1.5 && p99Ratio <= 1.5));
     const double most = bench::Quantile(samples[kPlain].allocations, 1);
     const double qt = bench::Quantile(samples[kRepaintOnly].allocations, 0.5);
     std::printf("  a tick without a cue: at most %.0f heap allocations (none: %s); Qt's request to repaint"
-                " a move makes %.0f (none beyond it: %s)\n", most, bench::Verdict(most == 0), qt,
-                bench::Verdict(most <= qt));
+                " a move makes %.0f (none beyond it: %s)\n",
+        most, bench::Verdict(most == 0), qt, bench::Verdict(most <= qt));
 }
 
 // The ticks of one round, in their order: plain ticks, or Qt's repaint of a
@@ -168,8 +162,8 @@ void PrintVerdicts(const std::vector<Samples>& samples)
 std::array<Kind, 8> RoundKinds(int round)
 {
     const bool swap = round % 2 != 0;
-    return {kPlain, swap ? kHitLarge : kHitSmall, kHitSilent, swap ? kHitSmall : kHitLarge,
-            kRepaintOnly, swap ? kFallLarge : kFallSmall, kCueAlone, swap ? kFallSmall : kFallLarge};
+    return {kPlain, swap ? kHitLarge : kHitSmall, kHitSilent, swap ? kHitSmall : kHitLarge, kRepaintOnly,
+        swap ? kFallLarge : kFallSmall, kCueAlone, swap ? kFallSmall : kFallLarge};
 }
 
 std::vector<Samples> RunRounds(int rounds, const ScratchDir& small, const ScratchDir& large)
@@ -213,8 +207,7 @@ int main(int argc, char* argv[])
     const std::vector<Samples> samples = RunRounds(rounds, small, large);
     PrintTable(rounds, samples);
     PrintVerdicts(samples);
-    std::printf("  the first cue of a run, whose device opens beside the tick: %.3f ms\n",
-                first.micros.front() / 1000);
+    std::printf("  the first cue of a run, whose device opens beside the tick: %.3f ms\n", first.micros.front() / 1000);
     Application->DestroyForms();
     return 0;
 }

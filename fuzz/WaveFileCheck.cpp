@@ -89,8 +89,8 @@ std::vector<float> Decode(WaveFile& file, std::size_t block, std::size_t maxFram
 // frames that came out.
 std::size_t Convert(const WaveHeader& h, const std::vector<float>& samples)
 {
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(h.channels), h.sampleRate,
-                                                 AUDIO_S16SYS, 2, static_cast<int>(kDeviceRate));
+    SDL_AudioStream* stream = SDL_NewAudioStream(
+        AUDIO_F32SYS, static_cast<Uint8>(h.channels), h.sampleRate, AUDIO_S16SYS, 2, static_cast<int>(kDeviceRate));
     if (stream == nullptr)
         throw Broken("no audio stream for " + std::to_string(h.sampleRate) + " Hz");
     const std::size_t block = kPlayerBlock * static_cast<std::size_t>(h.channels);
@@ -131,8 +131,8 @@ void CheckConversion(const WaveHeader& h, const std::vector<float>& samples)
     const std::size_t tolerance = 64 + 4 * kDeviceRate / rate;
     const std::size_t silent = SilentBlocks(h.sampleRate) * kPlayerBlock * kDeviceRate / rate;
     if (out + tolerance < expected || out > expected + silent + tolerance)
-        throw Broken(std::to_string(frames) + " frames at " + std::to_string(rate) + " Hz became " +
-                     std::to_string(out) + " at " + std::to_string(kDeviceRate) + " Hz");
+        throw Broken(std::to_string(frames) + " frames at " + std::to_string(rate) + " Hz became " + std::to_string(out)
+            + " at " + std::to_string(kDeviceRate) + " Hz");
 }
 
 void CheckRefusal(const std::string& name, const EMCIDeviceError& error)
@@ -152,8 +152,8 @@ void CheckOpened(WaveFile& file, std::size_t fileBytes)
     for (std::size_t i = 1; i < std::size(kBlocks); ++i) {
         file.Rewind();
         if (Decode(file, kBlocks[i], maxFrames) != first)
-            throw Broken("read again after a rewind, in blocks of " + std::to_string(kBlocks[i]) +
-                         ", the samples differ");
+            throw Broken(
+                "read again after a rewind, in blocks of " + std::to_string(kBlocks[i]) + ", the samples differ");
     }
     CheckConversion(h, first);
 }

@@ -13,8 +13,20 @@ namespace {
 constexpr std::size_t kHeaderBytes = 64;
 
 constexpr std::array<std::uint32_t, 14> kInteresting = {
-    0,          1,          2,          3,          8,          16,         0x7F,
-    0x80,       0xFF,       0x7FFF,     0xFFFF,     0x7FFFFFFF, 0x80000000, 0xFFFFFFFF,
+    0,
+    1,
+    2,
+    3,
+    8,
+    16,
+    0x7F,
+    0x80,
+    0xFF,
+    0x7FFF,
+    0xFFFF,
+    0x7FFFFFFF,
+    0x80000000,
+    0xFFFFFFFF,
 };
 
 constexpr std::array<const char*, 8> kTags = {"RIFF", "WAVE", "fmt ", "data", "LIST", "JUNK", "fact", "RF64"};
@@ -54,16 +66,36 @@ Bytes WaveMutator::Mutate(Bytes bytes)
     const std::size_t changes = 1 + Below(4);
     for (std::size_t i = 0; i < changes; ++i) {
         switch (Below(10)) {
-        case 0: FlipBit(bytes); break;
-        case 1: SetByte(bytes); break;
-        case 2: SetHeaderField(bytes); break;
-        case 3: SetTag(bytes); break;
-        case 4: Cut(bytes); break;
-        case 5: Pad(bytes); break;
-        case 6: Repeat(bytes); break;
-        case 7: Erase(bytes); break;
-        case 8: Reformat(bytes); break;
-        default: DoubleFormat(bytes); break;
+        case 0:
+            FlipBit(bytes);
+            break;
+        case 1:
+            SetByte(bytes);
+            break;
+        case 2:
+            SetHeaderField(bytes);
+            break;
+        case 3:
+            SetTag(bytes);
+            break;
+        case 4:
+            Cut(bytes);
+            break;
+        case 5:
+            Pad(bytes);
+            break;
+        case 6:
+            Repeat(bytes);
+            break;
+        case 7:
+            Erase(bytes);
+            break;
+        case 8:
+            Reformat(bytes);
+            break;
+        default:
+            DoubleFormat(bytes);
+            break;
         }
     }
     return bytes;
@@ -122,8 +154,8 @@ void WaveMutator::Repeat(Bytes& bytes)
         return;
     const std::size_t from = Below(bytes.size());
     const std::size_t length = 1 + Below(std::min<std::size_t>(bytes.size() - from, 48));
-    const Bytes stretch(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
+    const Bytes stretch(
+        bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(from + length), stretch.begin(), stretch.end());
 }
 
@@ -133,8 +165,8 @@ void WaveMutator::Erase(Bytes& bytes)
         return;
     const std::size_t from = Below(bytes.size());
     const std::size_t length = 1 + Below(std::min<std::size_t>(bytes.size() - from, 16));
-    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
+    bytes.erase(
+        bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(from + length));
 }
 
 // One format chunk given another encoding, channel count, rate or sample
@@ -147,10 +179,18 @@ void WaveMutator::Reformat(Bytes& bytes)
         return;
     const std::size_t body = chunks[Below(chunks.size())] + 8;
     switch (Below(4)) {
-    case 0: Put(bytes, body, kFormatTags[Below(kFormatTags.size())], 2); break;
-    case 1: Put(bytes, body + 2, kChannels[Below(kChannels.size())], 2); break;
-    case 2: Put(bytes, body + 4, kRates[Below(kRates.size())], 4); break;
-    default: Put(bytes, body + 14, kBits[Below(kBits.size())], 2); break;
+    case 0:
+        Put(bytes, body, kFormatTags[Below(kFormatTags.size())], 2);
+        break;
+    case 1:
+        Put(bytes, body + 2, kChannels[Below(kChannels.size())], 2);
+        break;
+    case 2:
+        Put(bytes, body + 4, kRates[Below(kRates.size())], 4);
+        break;
+    default:
+        Put(bytes, body + 14, kBits[Below(kBits.size())], 2);
+        break;
     }
     const std::uint32_t channels = bytes[body + 2] | bytes[body + 3] << 8;
     const std::uint32_t bits = bytes[body + 14] | bytes[body + 15] << 8;
@@ -169,11 +209,11 @@ void WaveMutator::DoubleFormat(Bytes& bytes)
     if (chunks.empty())
         return;
     const std::size_t at = chunks.front();
-    const std::uint64_t size = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16
-        | static_cast<std::uint64_t>(bytes[at + 7]) << 24;
+    const std::uint64_t size
+        = bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | static_cast<std::uint64_t>(bytes[at + 7]) << 24;
     const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(8 + size + (size & 1), bytes.size() - at));
-    const Bytes copy(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    const Bytes copy(
+        bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at + length), copy.begin(), copy.end());
     Reformat(bytes);
 }

@@ -14,7 +14,7 @@ namespace fuzz {
 
 class WaveMutator {
 public:
-    explicit WaveMutator(std::uint64_t seed) : random_(seed) {}
+    explicit WaveMutator(std::uint64_t seed) : random_(seed) { }
 
     // A damaged copy of `bytes`: one to four changes, one after another.
     Bytes Mutate(Bytes bytes);

@@ -29,8 +29,7 @@ Bytes Plain(const Format& format)
 Bytes WithChunksAround(const Format& format)
 {
     return wave::Riff({wave::Chunk("LIST", Bytes(5, 'x')), wave::FormatChunk(format),
-                       wave::Chunk("fact", wave::Le32(kFrames)), wave::Chunk("data", Ramp(format)),
-                       wave::Chunk("JUNK", Bytes(6, 0))});
+        wave::Chunk("fact", wave::Le32(kFrames)), wave::Chunk("data", Ramp(format)), wave::Chunk("JUNK", Bytes(6, 0))});
 }
 
 Bytes OfUnknownLength(const Format& format)

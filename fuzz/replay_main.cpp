@@ -38,8 +38,9 @@ struct Tally {
 
 [[noreturn]] void Usage()
 {
-    std::fprintf(stderr, "usage: wave_fuzz_replay [--mutations N] [--seed S] [--save DIR] [--verbose] [PATH...]\n"
-                         "       wave_fuzz_replay --write-seeds DIR\n");
+    std::fprintf(stderr,
+        "usage: wave_fuzz_replay [--mutations N] [--seed S] [--save DIR] [--verbose] [PATH...]\n"
+        "       wave_fuzz_replay --write-seeds DIR\n");
     std::exit(2);
 }
 
@@ -132,7 +133,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("%zu files checked: %zu opened, %zu refused, %zu broke a rule\n", tally.checked, tally.opened,
-                tally.checked - tally.opened, tally.broken);
+        tally.checked - tally.opened, tally.broken);
     // Damage that never opens, or never is refused, tests half the code.
     const bool bothWays = tally.opened > 0 && tally.opened < tally.checked;
     if (!bothWays)

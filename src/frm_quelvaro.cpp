@@ -48,9 +48,18 @@ constexpr const char* kLostBallCue = "pierde.wav";
 constexpr const char* kHitCue = "golpe.wav";
 constexpr const char* kFiftyPointCue = "50puntos.wav";
 
-QString PuntosText(const QString& puntos) { return QStringLiteral("Puntos=") + puntos; }
-QString PuntosFinalesText(const QString& puntos) { return QStringLiteral("Puntos Finales=") + puntos; }
-QString VidasText(const QString& vidas) { return QStringLiteral("Vidas=") + vidas; }
+QString PuntosText(const QString& puntos)
+{
+    return QStringLiteral("Puntos=") + puntos;
+}
+QString PuntosFinalesText(const QString& puntos)
+{
+    return QStringLiteral("Puntos Finales=") + puntos;
+}
+QString VidasText(const QString& vidas)
+{
+    return QStringLiteral("Vidas=") + vidas;
+}
 QString VelocidadText(const QString& velocidad)
 {
     return QStringLiteral("Velocidad=[") + velocidad + QStringLiteral("]");
@@ -79,8 +88,8 @@ void Tform1::CreateComponents()
     Imgpelota->SetBounds(280, 24, 50, 50);
     imgbarra = std::make_unique<TImage>(this);
     imgbarra->SetBounds(216, 384, 153, 25);
-    for (auto [image, picture] : {std::pair{Imgpelota.get(), ":/art/ball.png"},
-                                  std::pair{imgbarra.get(), ":/art/paddle.png"}}) {
+    for (auto [image, picture] :
+        {std::pair{Imgpelota.get(), ":/art/ball.png"}, std::pair{imgbarra.get(), ":/art/paddle.png"}}) {
         image->LoadPicture(QString::fromLatin1(picture));
         image->SetStretch(true);
         image->SetTransparent(true);
@@ -239,8 +248,8 @@ void Tform1::SpeedUp()
 // ball leaves and enters, never the corner it would pass through.
 void Tform1::MoveBall()
 {
-    Imgpelota->SetBounds(Imgpelota->Left() + dirX * kStep, Imgpelota->Top() + dirY * kStep,
-                         Imgpelota->Width(), Imgpelota->Height());
+    Imgpelota->SetBounds(
+        Imgpelota->Left() + dirX * kStep, Imgpelota->Top() + dirY * kStep, Imgpelota->Width(), Imgpelota->Height());
 }
 
 // A cue that cannot be played is reported, and the game goes on as if it had

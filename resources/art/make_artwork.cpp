@@ -43,7 +43,10 @@ Vec3 normalised(Vec3 v)
     return {v.x / len, v.y / len, v.z / len};
 }
 
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // Both the ball and the knobs are lit by one lamp above, to the left and in front.
 const Vec3 kLight = normalised({-0.5, -0.7, 0.55});
@@ -111,13 +114,12 @@ QImage drawBall()
 constexpr int kPaddleWidth = 186;
 constexpr int kPaddleHeight = 23;
 constexpr int kRodTop = 7;
-constexpr int kLeftPost = 16;   // and 17
-constexpr int kRightPost = 167; // and 168
+constexpr int kLeftPost = 16;    // and 17
+constexpr int kRightPost = 167;  // and 168
 const Rgb kPurple{0x99, 0x00, 0xFF};
 
 // The rod is a cylinder: one flat colour per row, pale on top, very dark below.
-constexpr QRgb kRodRows[] = {0xDAE3D1, 0x99B380, 0x86A468, 0x749751,
-                             0x608639, 0x476E21, 0x2F530A, 0x214100};
+constexpr QRgb kRodRows[] = {0xDAE3D1, 0x99B380, 0x86A468, 0x749751, 0x608639, 0x476E21, 0x2F530A, 0x214100};
 
 // Purple posts catch the light at their tops.
 Rgb postColour(int y)
@@ -140,7 +142,7 @@ Rgb knobSurface(double u, double v)
 
 // A 15x13 oval with hard edges: the paddle is drawn over a grey window,
 // where a blended fringe would show as a pale halo.
-void drawKnob(QImage &img, int left)
+void drawKnob(QImage& img, int left)
 {
     constexpr int kTop = 5, kWidth = 15, kHeight = 13;
     const double cx = left + kWidth / 2.0;
@@ -176,14 +178,29 @@ QImage drawPaddle()
 // ---------------------------------------------------------------- icon
 
 // The standard 16-colour palette, in its usual order.
-enum Vga { Black, Maroon, Green, Olive, Navy, Purple, Teal, Silver,
-           Grey, Red, Lime, Yellow, Blue, Fuchsia, Aqua, White };
+enum Vga {
+    Black,
+    Maroon,
+    Green,
+    Olive,
+    Navy,
+    Purple,
+    Teal,
+    Silver,
+    Grey,
+    Red,
+    Lime,
+    Yellow,
+    Blue,
+    Fuchsia,
+    Aqua,
+    White
+};
 
-const QList<QRgb> kVgaPalette = {
-    qRgb(0, 0, 0),       qRgb(0x80, 0, 0),    qRgb(0, 0x80, 0),    qRgb(0x80, 0x80, 0),
-    qRgb(0, 0, 0x80),    qRgb(0x80, 0, 0x80), qRgb(0, 0x80, 0x80), qRgb(0xC0, 0xC0, 0xC0),
-    qRgb(0x80, 0x80, 0x80), qRgb(0xFF, 0, 0), qRgb(0, 0xFF, 0),    qRgb(0xFF, 0xFF, 0),
-    qRgb(0, 0, 0xFF),    qRgb(0xFF, 0, 0xFF), qRgb(0, 0xFF, 0xFF), qRgb(0xFF, 0xFF, 0xFF)};
+const QList<QRgb> kVgaPalette
+    = {qRgb(0, 0, 0), qRgb(0x80, 0, 0), qRgb(0, 0x80, 0), qRgb(0x80, 0x80, 0), qRgb(0, 0, 0x80), qRgb(0x80, 0, 0x80),
+        qRgb(0, 0x80, 0x80), qRgb(0xC0, 0xC0, 0xC0), qRgb(0x80, 0x80, 0x80), qRgb(0xFF, 0, 0), qRgb(0, 0xFF, 0),
+        qRgb(0xFF, 0xFF, 0), qRgb(0, 0, 0xFF), qRgb(0xFF, 0, 0xFF), qRgb(0, 0xFF, 0xFF), qRgb(0xFF, 0xFF, 0xFF)};
 
 constexpr int kIconSize = 32;
 
@@ -234,8 +251,8 @@ Vga iconPixel(int x, int y)
     if (outline != Navy)
         return outline;
     if (gloss.contains(x, y)) {
-        const bool edge = !gloss.contains(x - 1, y) || !gloss.contains(x + 1, y) ||
-                          !gloss.contains(x, y - 1) || !gloss.contains(x, y + 1);
+        const bool edge = !gloss.contains(x - 1, y) || !gloss.contains(x + 1, y) || !gloss.contains(x, y - 1)
+            || !gloss.contains(x, y + 1);
         return edge ? Grey : Silver;
     }
     return glow.contains(x, y) || secondGloss.contains(x, y) ? Blue : Navy;
@@ -253,7 +270,7 @@ QImage drawIcon()
 
 // Whole-pixel scaling keeps the icon crisp at desktop sizes: each target
 // pixel takes the source pixel under its centre.
-QImage scaledIcon(const QImage &icon, int size)
+QImage scaledIcon(const QImage& icon, int size)
 {
     QImage img(size, size, QImage::Format_Indexed8);
     img.setColorTable(icon.colorTable());
@@ -267,7 +284,7 @@ QImage scaledIcon(const QImage &icon, int size)
     return img;
 }
 
-bool save(const QImage &img, const QDir &dir, const QString &name)
+bool save(const QImage& img, const QDir& dir, const QString& name)
 {
     const QString path = dir.filePath(name);
     if (img.save(path, "PNG"))
@@ -276,9 +293,9 @@ bool save(const QImage &img, const QDir &dir, const QString &name)
     return false;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_artwork OUTPUT_FOLDER\n");

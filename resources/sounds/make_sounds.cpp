@@ -16,11 +16,15 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Samples = std::vector<double>;  // within [-1, 1]
 
-std::size_t Frames(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
+std::size_t Frames(double seconds)
+{
+    return static_cast<std::size_t>(seconds * kRate);
+}
 
 // Softens the first and last few milliseconds so that no sound starts or
 // ends with a click.
-void Fade(Samples& sound, double seconds) {
+void Fade(Samples& sound, double seconds)
+{
     const std::size_t n = std::min(Frames(seconds), sound.size() / 2);
     for (std::size_t i = 0; i < n; ++i) {
         const double gain = static_cast<double>(i) / static_cast<double>(n);
@@ -31,7 +35,8 @@ void Fade(Samples& sound, double seconds) {
 
 // A knock on wood: a low thump whose pitch drops fast, and a short burst of
 // noise for the strike.
-Samples Knock() {
+Samples Knock()
+{
     Samples sound(Frames(0.1));
     std::uint32_t noise = 12345;
     double phase = 0;
@@ -47,7 +52,8 @@ Samples Knock() {
 }
 
 // A brassy note: a few harmonics, a quick attack and a gentle decay.
-void AddNote(Samples& sound, double start, double seconds, double frequency) {
+void AddNote(Samples& sound, double start, double seconds, double frequency)
+{
     const std::size_t first = Frames(start);
     const std::size_t count = Frames(seconds);
     for (std::size_t i = 0; i < count && first + i < sound.size(); ++i) {
@@ -61,17 +67,20 @@ void AddNote(Samples& sound, double start, double seconds, double frequency) {
 }
 
 // Four rising notes of a major chord, the last one held.
-Samples Fanfare() {
+Samples Fanfare()
+{
     Samples sound(Frames(0.6));
     const double notes[] = {523.25, 659.26, 783.99, 1046.50};
-    for (int n = 0; n < 3; ++n) AddNote(sound, 0.12 * n, 0.12, notes[n]);
+    for (int n = 0; n < 3; ++n)
+        AddNote(sound, 0.12 * n, 0.12, notes[n]);
     AddNote(sound, 0.36, 0.24, notes[3]);
     Fade(sound, 0.003);
     return sound;
 }
 
 // A tone that slides down two octaves with a slight wobble, fading away.
-Samples Fall() {
+Samples Fall()
+{
     Samples sound(Frames(0.6));
     const double seconds = 0.6;
     double phase = 0;
@@ -86,22 +95,25 @@ Samples Fall() {
     return sound;
 }
 
-void PutLe(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+void PutLe(std::string& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-bool WriteWave(const std::string& path, const Samples& sound) {
+bool WriteWave(const std::string& path, const Samples& sound)
+{
     const auto dataBytes = static_cast<std::uint32_t>(sound.size() * 2);
     std::string bytes = "RIFF";
     PutLe(bytes, 36 + dataBytes, 4);
     bytes += "WAVEfmt ";
     PutLe(bytes, 16, 4);
-    PutLe(bytes, 1, 2);         // PCM
-    PutLe(bytes, 1, 2);         // mono
+    PutLe(bytes, 1, 2);  // PCM
+    PutLe(bytes, 1, 2);  // mono
     PutLe(bytes, kRate, 4);
     PutLe(bytes, kRate * 2, 4);  // bytes per second
-    PutLe(bytes, 2, 2);         // bytes per frame
-    PutLe(bytes, 16, 2);        // bits per sample
+    PutLe(bytes, 2, 2);          // bytes per frame
+    PutLe(bytes, 16, 2);         // bits per sample
     bytes += "data";
     PutLe(bytes, dataBytes, 4);
     for (double s : sound) {
@@ -115,7 +127,8 @@ bool WriteWave(const std::string& path, const Samples& sound) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const std::string folder = argc > 1 ? argv[1] : ".";
     const struct {
         const char* name;

@@ -14,35 +14,48 @@
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& fileName, const std::string& reason) {
+[[noreturn]] void Refuse(const std::string& fileName, const std::string& reason)
+{
     throw EMCIDeviceError("No se puede abrir el sonido \"" + fileName + "\": " + reason);
 }
 
-std::string OpenFailure(int error) {
+std::string OpenFailure(int error)
+{
     switch (error) {
     case ENOENT:
-    case ENOTDIR: return "el archivo no existe";
+    case ENOTDIR:
+        return "el archivo no existe";
     case EACCES:
-    case EPERM: return "no hay permiso para leerlo";
-    case ENXIO: return "no es un archivo normal";
-    default: return "el sistema no deja abrirlo (error " + std::to_string(error) + ")";
+    case EPERM:
+        return "no hay permiso para leerlo";
+    case ENXIO:
+        return "no es un archivo normal";
+    default:
+        return "el sistema no deja abrirlo (error " + std::to_string(error) + ")";
     }
 }
 
-std::string NotRegular(mode_t mode) {
-    if (S_ISDIR(mode)) return "es una carpeta, no un archivo";
-    if (S_ISFIFO(mode)) return "es una tubería (FIFO), no un archivo";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "es un dispositivo, no un archivo";
-    if (S_ISSOCK(mode)) return "es un socket, no un archivo";
+std::string NotRegular(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "es una carpeta, no un archivo";
+    if (S_ISFIFO(mode))
+        return "es una tubería (FIFO), no un archivo";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "es un dispositivo, no un archivo";
+    if (S_ISSOCK(mode))
+        return "es un socket, no un archivo";
     return "no es un archivo normal";
 }
 
 // Opens without blocking, so that a FIFO or a device under a sound's name
 // cannot hang the game, and keeps only regular files. Returns the descriptor.
-int OpenRegular(const std::string& fileName, std::uint64_t& size) {
+int OpenRegular(const std::string& fileName, std::uint64_t& size)
+{
     const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) Refuse(fileName, OpenFailure(errno));
-    struct stat st {};
+    if (fd < 0)
+        Refuse(fileName, OpenFailure(errno));
+    struct stat st { };
     if (fstat(fd, &st) != 0) {
         const int error = errno;
         close(fd);
@@ -56,41 +69,56 @@ int OpenRegular(const std::string& fileName, std::uint64_t& size) {
     return fd;
 }
 
-int Subtype(const WaveHeader& header) {
+int Subtype(const WaveHeader& header)
+{
     if (header.encoding == WaveHeader::Encoding::Float)
         return header.bitsPerSample == 32 ? SF_FORMAT_FLOAT : SF_FORMAT_DOUBLE;
     switch (header.bitsPerSample) {
-    case 8: return SF_FORMAT_PCM_U8;
-    case 16: return SF_FORMAT_PCM_16;
-    case 24: return SF_FORMAT_PCM_24;
-    default: return SF_FORMAT_PCM_32;
+    case 8:
+        return SF_FORMAT_PCM_U8;
+    case 16:
+        return SF_FORMAT_PCM_16;
+    case 24:
+        return SF_FORMAT_PCM_24;
+    default:
+        return SF_FORMAT_PCM_32;
     }
 }
 
 // Whether libsndfile read the file as the checked header says it is.
-bool Agrees(const SF_INFO& info, const WaveHeader& header) {
+bool Agrees(const SF_INFO& info, const WaveHeader& header)
+{
     const int major = info.format & SF_FORMAT_TYPEMASK;
-    return (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) &&
-           (info.format & SF_FORMAT_SUBMASK) == Subtype(header) &&
-           info.channels == header.channels && info.samplerate == header.sampleRate;
+    return (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && (info.format & SF_FORMAT_SUBMASK) == Subtype(header)
+        && info.channels == header.channels && info.samplerate == header.sampleRate;
 }
 
 using Source = WaveFile::Source;
 
-sf_count_t Length(void* source) { return static_cast<sf_count_t>(static_cast<Source*>(source)->size); }
+sf_count_t Length(void* source)
+{
+    return static_cast<sf_count_t>(static_cast<Source*>(source)->size);
+}
 
-sf_count_t Tell(void* source) { return static_cast<Source*>(source)->at; }
+sf_count_t Tell(void* source)
+{
+    return static_cast<Source*>(source)->at;
+}
 
-sf_count_t Seek(sf_count_t offset, int whence, void* data) {
+sf_count_t Seek(sf_count_t offset, int whence, void* data)
+{
     auto& source = *static_cast<Source*>(data);
     const sf_count_t base = whence == SEEK_CUR ? source.at
-                          : whence == SEEK_END ? static_cast<sf_count_t>(source.size) : 0;
-    if (offset < -base) return -1;
+        : whence == SEEK_END                   ? static_cast<sf_count_t>(source.size)
+                                               : 0;
+    if (offset < -base)
+        return -1;
     source.at = base + offset;
     return source.at;
 }
 
-sf_count_t ReadAt(void* into, sf_count_t count, void* data) {
+sf_count_t ReadAt(void* into, sf_count_t count, void* data)
+{
     auto& source = *static_cast<Source*>(data);
     auto* out = static_cast<std::uint8_t*>(into);
     sf_count_t done = 0;
@@ -100,30 +128,38 @@ sf_count_t ReadAt(void* into, sf_count_t count, void* data) {
         std::memcpy(out, source.prefix.data() + source.at, static_cast<std::size_t>(done));
     }
     while (done < count) {
-        const ssize_t got = pread(source.fd, out + done, static_cast<std::size_t>(count - done),
-                                  static_cast<off_t>(source.at + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        const ssize_t got = pread(
+            source.fd, out + done, static_cast<std::size_t>(count - done), static_cast<off_t>(source.at + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
         done += got;
     }
     source.at += done;
     return done;
 }
 
-sf_count_t NoWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t NoWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
 
 SF_VIRTUAL_IO kThroughSource = {&Length, &Seek, &ReadAt, &NoWrite, &Tell};
 
 }  // namespace
 
-WaveFile::WaveFile(const std::string& fileName) {
+WaveFile::WaveFile(const std::string& fileName)
+{
     source_.fd = OpenRegular(fileName, source_.size);
     try {
         header_ = WaveHeader::Read(source_.fd, source_.size, source_.prefix);
         SF_INFO info{};
         sound_ = sf_open_virtual(&kThroughSource, SFM_READ, &info, &source_);
-        if (sound_ == nullptr) Refuse(fileName, "no es un sonido WAV (contenido no válido)");
-        if (!Agrees(info, header_)) Refuse(fileName, "no es un sonido WAV (contenido distinto de su cabecera)");
+        if (sound_ == nullptr)
+            Refuse(fileName, "no es un sonido WAV (contenido no válido)");
+        if (!Agrees(info, header_))
+            Refuse(fileName, "no es un sonido WAV (contenido distinto de su cabecera)");
     } catch (const WaveHeader::Rejected& rejected) {
         Close();
         Refuse(fileName, rejected.what());
@@ -133,20 +169,31 @@ WaveFile::WaveFile(const std::string& fileName) {
     }
 }
 
-WaveFile::~WaveFile() { Close(); }
+WaveFile::~WaveFile()
+{
+    Close();
+}
 
-void WaveFile::Close() {
-    if (sound_ != nullptr) sf_close(sound_);
-    if (source_.fd >= 0) close(source_.fd);
+void WaveFile::Close()
+{
+    if (sound_ != nullptr)
+        sf_close(sound_);
+    if (source_.fd >= 0)
+        close(source_.fd);
     sound_ = nullptr;
     source_.fd = -1;
 }
 
-void WaveFile::Rewind() { sf_seek(sound_, 0, SEEK_SET); }
+void WaveFile::Rewind()
+{
+    sf_seek(sound_, 0, SEEK_SET);
+}
 
-std::size_t WaveFile::Read(float* samples, std::size_t frames) {
+std::size_t WaveFile::Read(float* samples, std::size_t frames)
+{
     const sf_count_t got = sf_readf_float(sound_, samples, static_cast<sf_count_t>(frames));
-    if (got <= 0) return 0;
+    if (got <= 0)
+        return 0;
     // Float files hold whatever their writer put there; keep the samples
     // finite and in range before they reach the converter.
     const std::size_t count = static_cast<std::size_t>(got) * static_cast<std::size_t>(header_.channels);

@@ -26,40 +26,48 @@ constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384000;
 // An extensible format's subformat GUID, after its first two bytes (which hold
 // the plain format code): xxxx0000-0000-0010-8000-00AA00389B71.
-constexpr std::uint8_t kSubformatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                             0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr std::uint8_t kSubformatTail[14]
+    = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-[[noreturn]] void NotWave(const std::string& why) {
+[[noreturn]] void NotWave(const std::string& why)
+{
     throw WaveHeader::Rejected("no es un sonido WAV (" + why + ")");
 }
 
-[[noreturn]] void Unsupported(const std::string& what) {
+[[noreturn]] void Unsupported(const std::string& what)
+{
     throw WaveHeader::Rejected("usa una codificación que el juego no reproduce (" + what + ")");
 }
 
-std::uint16_t U16(Bytes b, std::size_t at) {
+std::uint16_t U16(Bytes b, std::size_t at)
+{
     return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-std::uint32_t U32(Bytes b, std::size_t at) {
+std::uint32_t U32(Bytes b, std::size_t at)
+{
     return static_cast<std::uint32_t>(U16(b, at)) | static_cast<std::uint32_t>(U16(b, at + 2)) << 16;
 }
 
-bool IsTag(Bytes b, std::size_t at, const char (&tag)[5]) {
+bool IsTag(Bytes b, std::size_t at, const char (&tag)[5])
+{
     return std::memcmp(b.data() + at, tag, 4) == 0;
 }
 
 // Reads the file on from the end of `bytes` up to `size` bytes in all, or up
 // to its end if it shrank since it was measured.
-void ReadPrefix(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes) {
+void ReadPrefix(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes)
+{
     std::size_t filled = bytes.size();
     bytes.resize(size);
     while (filled < bytes.size()) {
-        const ssize_t got = pread(fd, bytes.data() + filled, bytes.size() - filled,
-                                  static_cast<off_t>(filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw WaveHeader::Rejected("no se puede leer (error " + std::to_string(errno) + ")");
-        if (got == 0) break;
+        const ssize_t got = pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw WaveHeader::Rejected("no se puede leer (error " + std::to_string(errno) + ")");
+        if (got == 0)
+            break;
         filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);
@@ -68,19 +76,27 @@ void ReadPrefix(int fd, std::uint64_t size, std::vector<std::uint8_t>& bytes) {
 // Walks the chunks after "RIFF....WAVE" up to the format chunk and returns its
 // body, or nothing if it is not within `b`. Offsets are 64-bit, so no claimed
 // 32-bit size can make them wrap.
-std::optional<Bytes> FindFormat(Bytes b, std::uint64_t fileSize) {
-    if (b.empty()) NotWave("archivo vacío");
-    if (b.size() < 12) NotWave("cabecera incompleta");
-    if (!IsTag(b, 0, "RIFF") || !IsTag(b, 8, "WAVE")) NotWave("no empieza por RIFF/WAVE");
+std::optional<Bytes> FindFormat(Bytes b, std::uint64_t fileSize)
+{
+    if (b.empty())
+        NotWave("archivo vacío");
+    if (b.size() < 12)
+        NotWave("cabecera incompleta");
+    if (!IsTag(b, 0, "RIFF") || !IsTag(b, 8, "WAVE"))
+        NotWave("no empieza por RIFF/WAVE");
     std::uint64_t at = 12;
     while (at + 8 <= b.size()) {
         const std::uint64_t size = U32(b, at + 4);
         const std::uint64_t body = at + 8;
-        if (IsTag(b, at, "data")) NotWave("los datos van antes del formato");
+        if (IsTag(b, at, "data"))
+            NotWave("los datos van antes del formato");
         if (IsTag(b, at, "fmt ")) {
-            if (body + size > fileSize) NotWave("el bloque de formato se sale del archivo");
-            if (size < kFormatMinBytes || size > kFormatMaxBytes) NotWave("bloque de formato dañado");
-            if (body + size > b.size()) break;
+            if (body + size > fileSize)
+                NotWave("el bloque de formato se sale del archivo");
+            if (size < kFormatMinBytes || size > kFormatMaxBytes)
+                NotWave("bloque de formato dañado");
+            if (body + size > b.size())
+                break;
             return b.subspan(body, size);
         }
         at = body + size + (size & 1);
@@ -89,7 +105,8 @@ std::optional<Bytes> FindFormat(Bytes b, std::uint64_t fileSize) {
 }
 
 // The plain format code of an extensible format, from its subformat GUID.
-std::uint16_t ExtensibleFormat(Bytes fmt) {
+std::uint16_t ExtensibleFormat(Bytes fmt)
+{
     if (fmt.size() < kExtensibleMinBytes || U16(fmt, 16) < kExtensionMinBytes)
         NotWave("bloque de formato extensible incompleto");
     if (std::memcmp(fmt.data() + 26, kSubformatTail, sizeof kSubformatTail) != 0)
@@ -97,15 +114,23 @@ std::uint16_t ExtensibleFormat(Bytes fmt) {
     return U16(fmt, 24);
 }
 
-std::string FormatName(std::uint16_t format) {
+std::string FormatName(std::uint16_t format)
+{
     switch (format) {
-    case 0x0002: return "MS ADPCM";
-    case 0x0006: return "A-law";
-    case 0x0007: return "mu-law";
-    case 0x0011: return "IMA ADPCM";
-    case 0x0031: return "GSM 6.10";
-    case 0x0050: return "MPEG";
-    case 0x0055: return "MP3";
+    case 0x0002:
+        return "MS ADPCM";
+    case 0x0006:
+        return "A-law";
+    case 0x0007:
+        return "mu-law";
+    case 0x0011:
+        return "IMA ADPCM";
+    case 0x0031:
+        return "GSM 6.10";
+    case 0x0050:
+        return "MPEG";
+    case 0x0055:
+        return "MP3";
     default: {
         char code[16];
         std::snprintf(code, sizeof code, "0x%04X", format);
@@ -114,10 +139,13 @@ std::string FormatName(std::uint16_t format) {
     }
 }
 
-WaveHeader Parse(Bytes fmt) {
+WaveHeader Parse(Bytes fmt)
+{
     std::uint16_t format = U16(fmt, 0);
-    if (format == kFormatExtensible) format = ExtensibleFormat(fmt);
-    if (format != kFormatPcm && format != kFormatFloat) Unsupported(FormatName(format));
+    if (format == kFormatExtensible)
+        format = ExtensibleFormat(fmt);
+    if (format != kFormatPcm && format != kFormatFloat)
+        Unsupported(FormatName(format));
 
     WaveHeader header;
     header.encoding = format == kFormatPcm ? WaveHeader::Encoding::Pcm : WaveHeader::Encoding::Float;
@@ -136,21 +164,24 @@ WaveHeader Parse(Bytes fmt) {
         Unsupported("PCM de " + std::to_string(bits) + " bits");
     if (header.encoding == WaveHeader::Encoding::Float && bits != 32 && bits != 64)
         Unsupported("coma flotante de " + std::to_string(bits) + " bits");
-    if (blockAlign != header.channels * bits / 8) NotWave("tamaño de bloque incoherente");
+    if (blockAlign != header.channels * bits / 8)
+        NotWave("tamaño de bloque incoherente");
     return header;
 }
 
 }  // namespace
 
-WaveHeader WaveHeader::Read(int fd, std::uint64_t fileSize, std::vector<std::uint8_t>& prefix) {
+WaveHeader WaveHeader::Read(int fd, std::uint64_t fileSize, std::vector<std::uint8_t>& prefix)
+{
     prefix.clear();
     ReadPrefix(fd, std::min(fileSize, kFirstPrefixBytes), prefix);
     for (;;) {
-        if (const std::optional<Bytes> fmt = FindFormat(prefix, fileSize)) return Parse(*fmt);
+        if (const std::optional<Bytes> fmt = FindFormat(prefix, fileSize))
+            return Parse(*fmt);
         const std::size_t before = prefix.size();
         ReadPrefix(fd, std::min(fileSize, kPrefixBytes), prefix);
         if (prefix.size() == before)
-            NotWave(before < fileSize ? "no hay bloque de formato al principio del archivo"
-                                      : "falta el bloque de formato");
+            NotWave(
+                before < fileSize ? "no hay bloque de formato al principio del archivo" : "falta el bloque de formato");
     }
 }

@@ -21,7 +21,7 @@ struct WaveHeader {
     // sonido WAV (cabecera incompleta)".
     class Rejected : public std::runtime_error {
     public:
-        explicit Rejected(const std::string& reason) : std::runtime_error(reason) {}
+        explicit Rejected(const std::string& reason) : std::runtime_error(reason) { }
     };
 
     // How much of a file is read first: every ordinary header fits.

@@ -6,5 +6,5 @@
 
 class EMCIDeviceError : public std::runtime_error {
 public:
-    explicit EMCIDeviceError(const std::string& message) : std::runtime_error(message) {}
+    explicit EMCIDeviceError(const std::string& message) : std::runtime_error(message) { }
 };

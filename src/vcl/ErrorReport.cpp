@@ -20,8 +20,7 @@ QString ErrorReport::Coalesced(const QString& latest, int count)
 {
     const QString header = count == 1
         ? QStringLiteral("Mientras se mostraba el aviso anterior ocurrió otro fallo:")
-        : QStringLiteral("Mientras se mostraba el aviso anterior ocurrieron %1 fallos más. El último:")
-              .arg(count);
+        : QStringLiteral("Mientras se mostraba el aviso anterior ocurrieron %1 fallos más. El último:").arg(count);
     return header + QStringLiteral("\n\n") + latest;
 }
 

@@ -13,26 +13,20 @@ namespace {
 // forgets it when the label leaves, so its pointers never dangle.
 class LabelAccessible : public QAccessibleInterface {
 public:
-    LabelAccessible(TForm* form, const TLabel* label) : form_(form), label_(label) {}
+    LabelAccessible(TForm* form, const TLabel* label) : form_(form), label_(label) { }
 
     const TLabel* Label() const { return label_; }
 
     bool isValid() const override { return true; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return form_->windowHandle(); }
-    QAccessibleInterface* parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(form_);
-    }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(form_); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name ? label_->Caption() : QString();
-    }
-    void setText(QAccessible::Text, const QString&) override {}
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? label_->Caption() : QString(); }
+    void setText(QAccessible::Text, const QString&) override { }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
 
     // The label's rectangle on the screen.
@@ -77,7 +71,9 @@ QAccessibleInterface* LabelInterface(TForm* form, const TLabel* label)
 
 }  // namespace
 
-FormAccessible::FormAccessible(TForm* form) : QAccessibleWidget(form, QAccessible::Window) {}
+FormAccessible::FormAccessible(TForm* form) : QAccessibleWidget(form, QAccessible::Window)
+{
+}
 
 QAccessibleInterface* FormAccessible::Create(const QString&, QObject* object)
 {

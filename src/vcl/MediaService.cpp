@@ -17,9 +17,10 @@ MediaService* real = nullptr;
 // every cue fails with the reason and the game plays on.
 class MissingService : public MediaService {
 public:
-    explicit MissingService(std::string why) : why_(std::move(why)) {}
+    explicit MissingService(std::string why) : why_(std::move(why)) { }
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override {
+    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override
+    {
         throw EMCIDeviceError("No se puede abrir el sonido \"" + fileName + "\": " + why_);
     }
 
@@ -28,29 +29,33 @@ private:
 };
 
 // The module is looked for beside the program, never in the current folder.
-std::string ModulePath() {
+std::string ModulePath()
+{
     char exe[4096];
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     std::string path(exe, length > 0 ? static_cast<std::size_t>(length) : 0);
     return path.substr(0, path.rfind('/') + 1) + TARQUEL_SOUND_MODULE;
 }
 
-MediaService* Load() {
+MediaService* Load()
+{
     void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
     using Make = MediaService* (*)();
     const auto make = module != nullptr ? reinterpret_cast<Make>(dlsym(module, "tarquel_make_media_service")) : nullptr;
     if (make == nullptr) {
         const char* error = dlerror();
-        return new MissingService(std::string("falta el módulo de sonido del juego (") +
-                                  (error != nullptr ? error : TARQUEL_SOUND_MODULE) + ")");
+        return new MissingService(std::string("falta el módulo de sonido del juego (")
+            + (error != nullptr ? error : TARQUEL_SOUND_MODULE) + ")");
     }
     return make();
 }
 
 }  // namespace
 
-MediaService& MediaService::Current() {
-    if (installed != nullptr) return *installed;
+MediaService& MediaService::Current()
+{
+    if (installed != nullptr)
+        return *installed;
     // Loaded once and never destroyed: no player can outlive the service.
     if (real == nullptr) {
         Prepare();
@@ -59,8 +64,13 @@ MediaService& MediaService::Current() {
     return *real;
 }
 
-void MediaService::Prepare() {
-    if (real == nullptr && !loading.valid()) loading = std::async(std::launch::async, &Load);
+void MediaService::Prepare()
+{
+    if (real == nullptr && !loading.valid())
+        loading = std::async(std::launch::async, &Load);
 }
 
-void MediaService::Install(MediaService* service) { installed = service; }
+void MediaService::Install(MediaService* service)
+{
+    installed = service;
+}

@@ -13,8 +13,8 @@ std::mt19937& Generator()
 
 void Randomize()
 {
-    Generator().seed(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    Generator().seed(
+        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 int Random(int Range)

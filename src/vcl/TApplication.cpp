@@ -13,7 +13,7 @@ namespace {
 TApplication theApplication;
 // Long enough for the window's first paint, well before a game's first cue.
 constexpr std::chrono::milliseconds kSoundLoadDelay{250};
-}
+}  // namespace
 
 TApplication* Application = &theApplication;
 

@@ -21,8 +21,7 @@ public:
     // set before the window is built, so the window's own handlers can already
     // reach it through the variable; the creation handler runs last. The first
     // window created is the main window.
-    template <class F>
-    void CreateForm(F*& Reference);
+    template <class F> void CreateForm(F*& Reference);
 
     // Shows the main window and handles messages until the main window closes.
     void Run();
@@ -34,8 +33,7 @@ public:
 
     // Calls a handler. An exception that escapes it ends the handler where it
     // was raised and is reported; the message loop and the timers go on.
-    template <class Handler>
-    void Dispatch(Handler&& handler) noexcept;
+    template <class Handler> void Dispatch(Handler&& handler) noexcept;
     void HandleException(const std::exception& E);
 
     // Destroys every window, last created first: at exit, and between tests.
@@ -54,8 +52,7 @@ private:
 
 extern TApplication* Application;
 
-template <class F>
-void TApplication::CreateForm(F*& Reference)
+template <class F> void TApplication::CreateForm(F*& Reference)
 {
     void* memory = ::operator new(sizeof(F));
     Reference = static_cast<F*>(memory);
@@ -71,8 +68,7 @@ void TApplication::CreateForm(F*& Reference)
     RunCreateHandler(form);
 }
 
-template <class Handler>
-void TApplication::Dispatch(Handler&& handler) noexcept
+template <class Handler> void TApplication::Dispatch(Handler&& handler) noexcept
 {
     try {
         handler();

@@ -6,7 +6,9 @@ namespace {
 constexpr int kBorderPixels = 8;  // the sunken border and its margins, top and bottom
 }
 
-TEdit::TEdit(TForm* Owner) : TWinControl(Owner) {}
+TEdit::TEdit(TForm* Owner) : TWinControl(Owner)
+{
+}
 
 void TEdit::SetBounds(int left, int top, int width, int)
 {

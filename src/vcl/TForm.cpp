@@ -25,8 +25,7 @@ constexpr int kReferenceMenuBarHeight = 19;
 QFont WindowFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Sans Serif")});
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
@@ -97,8 +96,8 @@ void TForm::SetBorderStyle(TBorderStyle style)
 {
     borderStyle_ = style;
     if (style == bsDialog) {
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                       | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint);
         setFixedSize(size());
     }
 }
@@ -196,7 +195,7 @@ void TForm::CentreOnScreen()
     const QRect screen = this->screen()->geometry();
     const QSize outer = frameGeometry().size();
     move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
-         screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+        screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)

@@ -21,7 +21,9 @@ QImage KeyOut(const QImage& picture)
 }
 }  // namespace
 
-TImage::TImage(TForm* Owner) : TGraphicControl(Owner) {}
+TImage::TImage(TForm* Owner) : TGraphicControl(Owner)
+{
+}
 
 void TImage::LoadPicture(const QString& fileName)
 {
@@ -61,8 +63,7 @@ void TImage::Paint(QPainter& painter) const
     const QSize pixels = (QSizeF(size) * ratio).toSize();
     if (!drawnValid_ || drawn_.size() != pixels) {
         const QImage layout = Source().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        drawn_ = QPixmap::fromImage(
-            layout.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        drawn_ = QPixmap::fromImage(layout.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         drawn_.setDevicePixelRatio(ratio);
         drawnValid_ = true;
     }

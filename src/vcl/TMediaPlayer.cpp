@@ -9,27 +9,32 @@
 namespace {
 
 // Whether the last part of the path ends in ".wav", in any case.
-bool HasWaveExtension(const std::string& fileName) {
+bool HasWaveExtension(const std::string& fileName)
+{
     const std::string::size_type dot = fileName.rfind('.');
-    if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos) return false;
+    if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos)
+        return false;
     const std::string extension = fileName.substr(dot);
     return std::equal(extension.begin(), extension.end(), ".wav", ".wav" + 4,
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 }  // namespace
 
 TMediaPlayer::~TMediaPlayer() = default;
 
-void TMediaPlayer::Open() {
+void TMediaPlayer::Open()
+{
     device_.reset();
     if (DeviceType == dtAutoSelect && !HasWaveExtension(FileName))
-        throw EMCIDeviceError("No se puede abrir el sonido \"" + FileName +
-                              "\": el juego solo reproduce archivos .wav");
+        throw EMCIDeviceError(
+            "No se puede abrir el sonido \"" + FileName + "\": el juego solo reproduce archivos .wav");
     device_ = MediaService::Current().OpenWave(FileName);
 }
 
-void TMediaPlayer::Play() {
-    if (!device_) throw EMCIDeviceError("Ningún dispositivo de sonido abierto");
+void TMediaPlayer::Play()
+{
+    if (!device_)
+        throw EMCIDeviceError("Ningún dispositivo de sonido abierto");
     device_->Play();
 }

@@ -17,5 +17,4 @@ using TChar = char32_t;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, TChar& Key)>;
-using TCanResizeEvent =
-    std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;

@@ -5,10 +5,9 @@
 #include "TForm.h"
 #include "TObject.h"
 
-template <class Widget>
-class TWinControl : public Widget, public TObject {
+template <class Widget> class TWinControl : public Widget, public TObject {
 public:
-    explicit TWinControl(TForm* Owner) : Widget(Owner), owner_(Owner) {}
+    explicit TWinControl(TForm* Owner) : Widget(Owner), owner_(Owner) { }
 
     void SetBounds(int left, int top, int width, int height)
     {

@@ -17,7 +17,7 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kPurple = 0xFF9900FF;
 constexpr QRgb kNavyRim = 0xFF313161;
 
-QImage picture(const char *path)
+QImage picture(const char* path)
 {
     QImage img(path);
     EXPECT_FALSE(img.isNull()) << path;
@@ -32,7 +32,7 @@ struct PngInfo {
     bool hasTransparencyChunk = false;
 };
 
-quint32 bigEndian32(const QByteArray &data, qsizetype at)
+quint32 bigEndian32(const QByteArray& data, qsizetype at)
 {
     quint32 v = 0;
     for (int i = 0; i < 4; ++i)
@@ -40,7 +40,7 @@ quint32 bigEndian32(const QByteArray &data, qsizetype at)
     return v;
 }
 
-PngInfo readPngInfo(const char *path)
+PngInfo readPngInfo(const char* path)
 {
     QFile file(path);
     PngInfo info;
@@ -65,15 +65,18 @@ PngInfo readPngInfo(const char *path)
 
 bool near(QRgb actual, QRgb expected, int tolerance)
 {
-    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
-           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+    return std::abs(qRed(actual) - qRed(expected)) <= tolerance
+        && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+        && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
 }
 
-int lightness(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c); }
+int lightness(QRgb c)
+{
+    return qRed(c) + qGreen(c) + qBlue(c);
+}
 
 // The smallest rectangle holding every pixel that is not pure white.
-QRect drawnArea(const QImage &img, QRect within)
+QRect drawnArea(const QImage& img, QRect within)
 {
     QRect area;
     for (int y = within.top(); y <= within.bottom(); ++y)
@@ -88,13 +91,12 @@ QRect drawnArea(const QImage &img, QRect within)
 TEST(Artwork, FilesHaveTheirSizeAndPixelFormat)
 {
     struct Case {
-        const char *path;
+        const char* path;
         QSize size;
-        int colourType; // 2: RGB, 3: palette
+        int colourType;  // 2: RGB, 3: palette
     };
-    for (const Case &c : {Case{":/art/ball.png", {58, 55}, 2},
-                          Case{":/art/paddle.png", {186, 23}, 2},
-                          Case{":/art/icon.png", {32, 32}, 3}}) {
+    for (const Case& c : {Case{":/art/ball.png", {58, 55}, 2}, Case{":/art/paddle.png", {186, 23}, 2},
+             Case{":/art/icon.png", {32, 32}, 3}}) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(picture(c.path).size(), c.size);
         const PngInfo info = readPngInfo(c.path);
@@ -112,7 +114,7 @@ TEST(Artwork, OnlyTheGamePicturesAreEmbedded)
 
 TEST(Artwork, CornersArePureWhite)
 {
-    for (const char *path : {":/art/ball.png", ":/art/paddle.png", ":/art/icon.png"}) {
+    for (const char* path : {":/art/ball.png", ":/art/paddle.png", ":/art/icon.png"}) {
         const QImage img = picture(path);
         const int right = img.width() - 1, bottom = img.height() - 1;
         for (QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
@@ -125,8 +127,7 @@ TEST(Artwork, CornersArePureWhite)
 TEST(Paddle, RodRowsAreFlatColoursBetweenThePosts)
 {
     const QImage img = picture(":/art/paddle.png");
-    const QRgb rows[] = {0xDAE3D1, 0x99B380, 0x86A468, 0x749751,
-                         0x608639, 0x476E21, 0x2F530A, 0x214100};
+    const QRgb rows[] = {0xDAE3D1, 0x99B380, 0x86A468, 0x749751, 0x608639, 0x476E21, 0x2F530A, 0x214100};
     for (int row = 0; row < 8; ++row)
         for (int x : {18, 19, 60, 92, 140, 165, 166})
             EXPECT_EQ(img.pixel(x, 7 + row), 0xFF000000 | rows[row]) << "row " << 7 + row << " column " << x;
@@ -167,9 +168,9 @@ TEST(Paddle, KnobsAreLitOvalsOutsideThePosts)
     const QImage img = picture(":/art/paddle.png");
     struct Case {
         int left;
-        int outerColumn; // between the knob and the picture's edge
+        int outerColumn;  // between the knob and the picture's edge
     };
-    for (const Case &c : {Case{1, 0}, Case{169, 184}}) {
+    for (const Case& c : {Case{1, 0}, Case{169, 184}}) {
         SCOPED_TRACE(c.left);
         const QRect knob(c.left, 5, 15, 13);
         EXPECT_EQ(drawnArea(img, knob.adjusted(0, -5, 0, 5)), knob);
@@ -202,11 +203,11 @@ TEST(Ball, ShadingRunsFromLavenderToNavy)
         QRgb expected;
         int tolerance;
     };
-    for (const Case &c : {Case{{29, 28}, 0xFF3232C8, 12},  // middle
-                          Case{{21, 18}, 0xFFBABAF0, 12},  // highlight
-                          Case{{53, 28}, kNavyRim, 6},     // right rim
-                          Case{{29, 52}, kNavyRim, 6},     // bottom rim
-                          Case{{39, 46}, kNavyRim, 6}}) {  // lower right
+    for (const Case& c : {Case{{29, 28}, 0xFF3232C8, 12},  // middle
+             Case{{21, 18}, 0xFFBABAF0, 12},               // highlight
+             Case{{53, 28}, kNavyRim, 6},                  // right rim
+             Case{{29, 52}, kNavyRim, 6},                  // bottom rim
+             Case{{39, 46}, kNavyRim, 6}}) {               // lower right
         EXPECT_TRUE(near(img.pixel(c.at), c.expected, c.tolerance))
             << c.at.x() << "," << c.at.y() << " is " << std::hex << img.pixel(c.at);
     }
@@ -262,10 +263,8 @@ TEST(Ball, OutlineHasNearWhitePixels)
 
 // -------------------------------------------------------------------- icon
 
-const QSet<QRgb> kVgaColours = {
-    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
-    0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
-    0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+const QSet<QRgb> kVgaColours = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080,
+    0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
 constexpr QRgb kNavy = 0xFF000080;
 constexpr QRgb kBlue = 0xFF0000FF;
 constexpr QRgb kSilver = 0xFFC0C0C0;
@@ -282,7 +281,7 @@ TEST(Icon, UsesTheSixteenColourPaletteOpaquely)
 }
 
 // Counts the pixels of one colour inside a rectangle.
-int count(const QImage &img, QRect area, QRgb colour)
+int count(const QImage& img, QRect area, QRgb colour)
 {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -318,4 +317,4 @@ TEST(Icon, OutlineStepsThroughGreyAndSilverIntoWhiteCorners)
     EXPECT_EQ(img.pixel(16, 16), kNavy);
 }
 
-} // namespace
+}  // namespace

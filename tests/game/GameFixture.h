@@ -46,10 +46,7 @@ protected:
         form1->show();
     }
 
-    void TearDown() override
-    {
-        Application->DestroyForms();
-    }
+    void TearDown() override { Application->DestroyForms(); }
 
     static void Tick() { form1->Timer1Timer(form1); }
 
@@ -62,10 +59,7 @@ protected:
     }
 
     // Puts the ball on the paddle so that the next tick scores.
-    static void BallOnPaddle()
-    {
-        PlaceBall(form1->imgbarra->Left(), form1->imgbarra->Top() - 40, 1, 1);
-    }
+    static void BallOnPaddle() { PlaceBall(form1->imgbarra->Left(), form1->imgbarra->Top() - 40, 1, 1); }
 
     static void KeepPaddleAway() { form1->imgbarra->SetLeft(-10000); }
 

@@ -85,8 +85,7 @@ TEST_F(Accessibility, TheMainWindowReadsItsTitleAndLabels)
         EXPECT_EQ(TextOf(*labels[i]), texts[i]);
         EXPECT_EQ(texts[i]->parent(), window);
         EXPECT_EQ(window->child(window->indexOfChild(texts[i])), texts[i]);
-        EXPECT_EQ(window->childAt(texts[i]->rect().center().x(), texts[i]->rect().center().y()),
-                  texts[i]);
+        EXPECT_EQ(window->childAt(texts[i]->rect().center().x(), texts[i]->rect().center().y()), texts[i]);
         EXPECT_TRUE(texts[i]->state().readOnly);
         EXPECT_FALSE(texts[i]->state().invisible);
     }
@@ -141,7 +140,7 @@ TEST_F(Accessibility, TheDialogsReadTheirTitlesAndTexts)
         std::string button;
     };
     for (const Case& c : {Case{instrucc, "Instrucciones del Juego Tarquel", "Cerrar Instrucciones"},
-                          Case{sobre, "A cerca de..", "Cerrar"}}) {
+             Case{sobre, "A cerca de..", "Cerrar"}}) {
         SCOPED_TRACE(c.title);
         QAccessibleInterface* window = Tree(c.dialog);
         ASSERT_NE(window, nullptr);

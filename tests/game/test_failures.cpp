@@ -80,7 +80,7 @@ TEST_F(GameTest, FailuresWhileAReportIsShownComeTogetherInOneMore)
     ASSERT_NE(ReportBox(), nullptr);
     EXPECT_NE(ReportBox(), first);
     EXPECT_EQ(ReportBox()->text(),
-              ErrorReport::Coalesced(QStringLiteral("No se puede abrir el sonido \"pierde.wav\": el archivo no existe."), 2));
+        ErrorReport::Coalesced(QStringLiteral("No se puede abrir el sonido \"pierde.wav\": el archivo no existe."), 2));
     CloseReport();
     EXPECT_EQ(ReportBox(), nullptr);
 }
@@ -88,13 +88,18 @@ TEST_F(GameTest, FailuresWhileAReportIsShownComeTogetherInOneMore)
 TEST(ErrorReportText, FullStopAddedOnlyAfterHigherCharacters)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"Falta", "Falta."},  {"Falta.", "Falta."}, {"Falta ", "Falta "},
-        {"Falta!", "Falta!"}, {"Falta-", "Falta-"}, {"Falta/", "Falta/."}, {"Falta\n", "Falta\n"},
+        {"", ""},
+        {"Falta", "Falta."},
+        {"Falta.", "Falta."},
+        {"Falta ", "Falta "},
+        {"Falta!", "Falta!"},
+        {"Falta-", "Falta-"},
+        {"Falta/", "Falta/."},
+        {"Falta\n", "Falta\n"},
         {"canción", "canción."},
     };
     for (const auto& [message, reported] : cases)
-        EXPECT_EQ(ErrorReport::WithFullStop(QString::fromUtf8(message)), QString::fromUtf8(reported))
-            << message;
+        EXPECT_EQ(ErrorReport::WithFullStop(QString::fromUtf8(message)), QString::fromUtf8(reported)) << message;
 }
 
 TEST(ErrorReportText, CoalescedNamesTheCountAndTheLatest)

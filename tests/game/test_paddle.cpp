@@ -85,9 +85,9 @@ TEST_F(GameTest, ResizeMovesLabelAndPaddleButNotPosBarra)
         int labelLeft, paddleLeft, paddleTop;
     };
     const Step steps[] = {
-        {815, 500, 495, 331, 475},   // the label trails by one change
-        {100, 500, 695, -26, 475},   // narrower than the paddle: a negative Left
-        {300, 200, -20, 73, 175},    // from under 120 wide: a negative label
+        {815, 500, 495, 331, 475},  // the label trails by one change
+        {100, 500, 695, -26, 475},  // narrower than the paddle: a negative Left
+        {300, 200, -20, 73, 175},   // from under 120 wide: a negative label
     };
     QTest::keyClick(form1, 'h');
     for (const Step& s : steps) {
@@ -115,7 +115,7 @@ TEST_F(GameTest, NarrowWindowKeys)
     ResizeClient(300, 417);
     QTest::keyClick(form1, 'h');
     EXPECT_EQ(posBarra, 147);  // the new right bound, in one press
-    ResizeClient(150, 417);     // narrower than the paddle: a bound below 1
+    ResizeClient(150, 417);    // narrower than the paddle: a bound below 1
     QTest::keyClick(form1, 'h');
     EXPECT_EQ(posBarra, -3);
     QTest::keyClick(form1, 'g');

@@ -56,7 +56,7 @@ TEST_F(RealCuesTest, AMissingSoundIsReportedByName)
     HitAndFall();
     ASSERT_NE(Application->Report().Box(), nullptr);
     EXPECT_EQ(Application->Report().Box()->text(),
-              QStringLiteral("No se puede abrir el sonido \"pierde.wav\": el archivo no existe."));
+        QStringLiteral("No se puede abrir el sonido \"pierde.wav\": el archivo no existe."));
     EXPECT_EQ(Application->Report().Waiting(), 0);
 }
 

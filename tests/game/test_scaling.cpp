@@ -71,7 +71,7 @@ int CountForeignPixels(const QImage& image, const QSet<QRgb>& allowed)
     return foreign;
 }
 
-class ScaledGame : public GameTest {};
+class ScaledGame : public GameTest { };
 
 TEST_F(ScaledGame, TheDisplayScaleIsInEffect)
 {
@@ -100,7 +100,7 @@ TEST_F(ScaledGame, PicturesKeepTheirOwnColours)
     // The ball stands alone, away from the labels and the paddle.
     PlaceBall(281, 151, 1, 1);
     for (const Case& c : {Case{"ball", form1->Imgpelota.get(), ":/art/ball.png"},
-                          Case{"paddle", form1->imgbarra.get(), ":/art/paddle.png"}}) {
+             Case{"paddle", form1->imgbarra.get(), ":/art/paddle.png"}}) {
         SCOPED_TRACE(c.name);
         const QImage shown = OnScreen(*c.image);
         EXPECT_EQ(shown.size(), (QSizeF(c.image->BoundsRect().size()) * ScaleFactor()).toSize());
@@ -117,8 +117,7 @@ TEST_F(ScaledGame, AtAWholeFactorEachLayoutPixelBecomesASquare)
     PlaceBall(281, 151, 1, 1);
     for (const TImage* image : {form1->Imgpelota.get(), form1->imgbarra.get()}) {
         const QImage layout = AtLayoutSize(*image);
-        const QImage expected = layout.scaled(layout.size() * whole, Qt::IgnoreAspectRatio,
-                                              Qt::FastTransformation);
+        const QImage expected = layout.scaled(layout.size() * whole, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         EXPECT_EQ(CountDifferences(OnScreen(*image), expected), 0);
     }
 }

@@ -26,7 +26,7 @@ const EdgeCase kEdgeCases[] = {
     {"low field: top and fall both hold, lost", 615, 50, 300, 1, 1, -1, 320, -19, 1, -1, 2},
 };
 
-class EdgeTest : public GameTest, public ::testing::WithParamInterface<EdgeCase> {};
+class EdgeTest : public GameTest, public ::testing::WithParamInterface<EdgeCase> { };
 
 TEST_P(EdgeTest, BouncesOrFalls)
 {
@@ -44,7 +44,7 @@ TEST_P(EdgeTest, BouncesOrFalls)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, EdgeTest, ::testing::ValuesIn(kEdgeCases),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct PaddleCase {
     const char* name;
@@ -106,12 +106,18 @@ struct CourseRow {
 TEST_F(GameTest, CourseOfAFirstGame)
 {
     const CourseRow course[] = {
-        {2, 153, 100, "Velocidad=[10]"}, {3, 143, 100, "Velocidad=[10]"},
-        {18, 93, 100, "Velocidad=[10]"}, {21, 90, 100, "Velocidad=[10]"},
-        {24, 90, 100, "Velocidad=[10]"}, {25, 90, 95, "Velocidad=[15]"},
-        {30, 90, 90, "Velocidad=[20]"},  {49, 90, 75, "Velocidad=[35]"},
-        {50, 90, 70, "Velocidad=[40]"},  {89, 90, 35, "Velocidad=[75]"},
-        {90, 90, 30, "Velocidad=[80]"},  {93, 90, 30, "Velocidad=[80]"},
+        {2, 153, 100, "Velocidad=[10]"},
+        {3, 143, 100, "Velocidad=[10]"},
+        {18, 93, 100, "Velocidad=[10]"},
+        {21, 90, 100, "Velocidad=[10]"},
+        {24, 90, 100, "Velocidad=[10]"},
+        {25, 90, 95, "Velocidad=[15]"},
+        {30, 90, 90, "Velocidad=[20]"},
+        {49, 90, 75, "Velocidad=[35]"},
+        {50, 90, 70, "Velocidad=[40]"},
+        {89, 90, 35, "Velocidad=[75]"},
+        {90, 90, 30, "Velocidad=[80]"},
+        {93, 90, 30, "Velocidad=[80]"},
         {95, 90, 30, "Velocidad=[80]"},
     };
     form1->smnuNuevoClick(form1);

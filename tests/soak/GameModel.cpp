@@ -15,8 +15,7 @@ QString Text(const char* prefix, int value, const char* suffix = "")
     return QString::fromUtf8(prefix) + QString::number(value) + QString::fromUtf8(suffix);
 }
 
-template <class T>
-void Compare(std::ostringstream& out, const char* name, const T& expected, const T& found)
+template <class T> void Compare(std::ostringstream& out, const char* name, const T& expected, const T& found)
 {
     if (expected == found)
         return;

@@ -40,8 +40,7 @@ int Centre(const QRect& r)
 
 }  // namespace
 
-GameSoak::GameSoak(const SoakOptions& options)
-    : options_(options), random_(options.seed), previous_(fs::current_path())
+GameSoak::GameSoak(const SoakOptions& options) : options_(options), random_(options.seed), previous_(fs::current_path())
 {
     for (const std::string& name : kSounds) {
         sounds_[name] = ReadAll(fs::path(TARQUEL_SOUNDS) / name);
@@ -241,7 +240,7 @@ void GameSoak::CloseReport()
     accountedBox_ = next;
     if ((next != nullptr) != (waiting > 0))
         throw SoakBroken("with " + std::to_string(waiting) + " failures waiting, closing the report "
-                         + (next ? "brought another" : "brought none"));
+            + (next ? "brought another" : "brought none"));
     const QString told = ErrorReport::WithFullStop(QString::fromStdString(cues_.lastError));
     if (next && next->text() != ErrorReport::Coalesced(told, waiting))
         throw SoakBroken("the further report reads: " + next->text().toStdString());

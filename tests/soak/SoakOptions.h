@@ -26,19 +26,18 @@ public:
 
 // Runs `step` for every step of the soak; at a broken rule, says where and
 // how to repeat the run. Returns the exit code.
-template <class Step>
-int RunSoak(const SoakOptions& options, Step&& step)
+template <class Step> int RunSoak(const SoakOptions& options, Step&& step)
 {
     for (std::size_t i = 0; i < options.steps; ++i) {
         try {
             step(i);
         } catch (const SoakBroken& broken) {
             std::fprintf(stderr, "BROKEN at step %zu of seed %llu: %s\nrepeat with: %s\n", i,
-                         static_cast<unsigned long long>(options.seed), broken.what(), options.Repeat(i).c_str());
+                static_cast<unsigned long long>(options.seed), broken.what(), options.Repeat(i).c_str());
             return 1;
         }
     }
-    std::printf("%zu steps of seed %llu: no rule broken\n", options.steps,
-                static_cast<unsigned long long>(options.seed));
+    std::printf(
+        "%zu steps of seed %llu: no rule broken\n", options.steps, static_cast<unsigned long long>(options.seed));
     return 0;
 }

@@ -35,8 +35,11 @@ enum class FileState { Good, Damaged, Missing };
 Bytes GoodSound(fuzz::WaveMutator& random)
 {
     static const std::array<Format, 5> formats = {
-        Format(), Format().Channels(2).Bits(24).Rate(22050), Format().Tag(3).Bits(32).Rate(44100),
-        Format().Bits(8).Rate(8000), Format().Channels(2).Rate(96000).Extensible(1),
+        Format(),
+        Format().Channels(2).Bits(24).Rate(22050),
+        Format().Tag(3).Bits(32).Rate(44100),
+        Format().Bits(8).Rate(8000),
+        Format().Channels(2).Rate(96000).Extensible(1),
     };
     const Format& format = formats[random.Below(formats.size())];
     const std::size_t frames = format.sampleRate / 50 + random.Below(format.sampleRate / 2);
@@ -146,8 +149,8 @@ private:
     // they go on with the old file while the next cue opens the new one.
     void Write(std::size_t f, const Bytes& bytes, FileState state, bool inPlace)
     {
-        Trace(std::string(inPlace ? "rewrite " : "replace ") + kFiles[f] +
-              (state == FileState::Good ? " with a good sound" : " with a damaged one"));
+        Trace(std::string(inPlace ? "rewrite " : "replace ") + kFiles[f]
+            + (state == FileState::Good ? " with a good sound" : " with a damaged one"));
         if (inPlace) {
             wave::Write(dir_ / kFiles[f], bytes);
         } else {

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-DiskDevice::DiskDevice(std::chrono::milliseconds linger) : output_(dir_ / "salida.raw") {
+DiskDevice::DiskDevice(std::chrono::milliseconds linger) : output_(dir_ / "salida.raw")
+{
     // The driver reads these when it opens the device.
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
@@ -12,7 +13,8 @@ DiskDevice::DiskDevice(std::chrono::milliseconds linger) : output_(dir_ / "salid
     MediaService::Install(service_.get());
 }
 
-DiskDevice::~DiskDevice() {
+DiskDevice::~DiskDevice()
+{
     MediaService::Install(nullptr);
     service_.reset();
 }

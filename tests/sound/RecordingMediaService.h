@@ -22,7 +22,8 @@ public:
     RecordingMediaService(const RecordingMediaService&) = delete;
     RecordingMediaService& operator=(const RecordingMediaService&) = delete;
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override {
+    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override
+    {
         log.push_back("open " + fileName);
         if (failing.count(fileName) != 0)
             throw EMCIDeviceError("No se puede abrir el sonido \"" + fileName + "\": el archivo no existe");
@@ -35,8 +36,7 @@ public:
 private:
     class Device : public MediaDevice {
     public:
-        Device(std::vector<std::string>& log, std::string fileName)
-            : log_(log), fileName_(std::move(fileName)) {}
+        Device(std::vector<std::string>& log, std::string fileName) : log_(log), fileName_(std::move(fileName)) { }
         ~Device() override { log_.push_back("close " + fileName_); }
         void Play() override { log_.push_back("play " + fileName_); }
 

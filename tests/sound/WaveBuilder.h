@@ -30,8 +30,8 @@ struct Format {
     Format Extensible(std::uint16_t v) const { return With(&Format::subformat, v); }
 
 private:
-    template <typename Field, typename Value>
-    Format With(Field Format::*field, Value value) const {
+    template <typename Field, typename Value> Format With(Field Format::*field, Value value) const
+    {
         Format changed = *this;
         changed.*field = value;
         return changed;

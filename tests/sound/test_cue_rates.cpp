@@ -31,7 +31,10 @@ struct RateCase {
     std::size_t frames;
 };
 
-void PrintTo(const RateCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const RateCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 // The lengths end the sound at the places where SDL's stream once kept its
 // last frames back, or all of it.
@@ -47,10 +50,14 @@ const RateCase kCases[] = {
     {"AtTheDeviceRate", 48000, 1, 4800},
 };
 
-std::uintmax_t Size(const fs::path& path) { return fs::exists(path) ? fs::file_size(path) : 0; }
+std::uintmax_t Size(const fs::path& path)
+{
+    return fs::exists(path) ? fs::file_size(path) : 0;
+}
 
 // The left samples recorded after `from` bytes, once at least `frames` are there.
-std::vector<std::int16_t> Recorded(const fs::path& path, std::uintmax_t from, std::size_t frames) {
+std::vector<std::int16_t> Recorded(const fs::path& path, std::uintmax_t from, std::size_t frames)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Size(path) < from + frames * kFrameBytes && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -59,14 +66,15 @@ std::vector<std::int16_t> Recorded(const fs::path& path, std::uintmax_t from, st
     std::vector<std::int16_t> left;
     char frame[kFrameBytes];
     while (left.size() < frames && in.read(frame, kFrameBytes))
-        left.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(frame[0]) |
-                                                 static_cast<std::uint8_t>(frame[1]) << 8));
+        left.push_back(
+            static_cast<std::int16_t>(static_cast<std::uint8_t>(frame[0]) | static_cast<std::uint8_t>(frame[1]) << 8));
     return left;
 }
 
-class CueRate : public ::testing::TestWithParam<RateCase> {};
+class CueRate : public ::testing::TestWithParam<RateCase> { };
 
-TEST_P(CueRate, IsHeardToItsLastFrame) {
+TEST_P(CueRate, IsHeardToItsLastFrame)
+{
     const RateCase& c = GetParam();
     const DiskDevice device;
     const ScratchDir dir;
@@ -86,13 +94,13 @@ TEST_P(CueRate, IsHeardToItsLastFrame) {
     // A second of silence after the cue is time enough for any of it held back.
     const std::vector<std::int16_t> heard = Recorded(device.Output(), 0, expected + kDeviceRate);
     ASSERT_EQ(heard.size(), expected + kDeviceRate) << "the device stopped recording";
-    const auto sounding = static_cast<std::size_t>(std::count_if(heard.begin(), heard.end(),
-                                                                 [](std::int16_t s) { return s != 0; }));
+    const auto sounding
+        = static_cast<std::size_t>(std::count_if(heard.begin(), heard.end(), [](std::int16_t s) { return s != 0; }));
     EXPECT_GE(sounding + tolerance, expected) << "the end of the cue was not heard";
     EXPECT_LE(sounding, expected + tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, CueRate, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Sound, CueRate, ::testing::ValuesIn(kCases), [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

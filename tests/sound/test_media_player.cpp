@@ -9,14 +9,16 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-void Cue(TMediaPlayer& media, const std::string& fileName) {
+void Cue(TMediaPlayer& media, const std::string& fileName)
+{
     media.FileName = fileName;
     media.DeviceType = dtAutoSelect;
     media.Open();
     media.Play();
 }
 
-std::string OpenError(TMediaPlayer& media) {
+std::string OpenError(TMediaPlayer& media)
+{
     try {
         media.Open();
     } catch (const EMCIDeviceError& error) {
@@ -26,18 +28,20 @@ std::string OpenError(TMediaPlayer& media) {
     return {};
 }
 
-TEST(MediaPlayer, EachOpenClosesThePreviousSoundFirst) {
+TEST(MediaPlayer, EachOpenClosesThePreviousSoundFirst)
+{
     RecordingMediaService service;
     TMediaPlayer media;
     Cue(media, "golpe.wav");
     Cue(media, "50puntos.wav");
     Cue(media, "50puntos.wav");
-    EXPECT_EQ(service.log, (Log{"open golpe.wav", "play golpe.wav", "close golpe.wav", "open 50puntos.wav",
-                                "play 50puntos.wav", "close 50puntos.wav", "open 50puntos.wav",
-                                "play 50puntos.wav"}));
+    EXPECT_EQ(service.log,
+        (Log{"open golpe.wav", "play golpe.wav", "close golpe.wav", "open 50puntos.wav", "play 50puntos.wav",
+            "close 50puntos.wav", "open 50puntos.wav", "play 50puntos.wav"}));
 }
 
-TEST(MediaPlayer, DestructionClosesTheOpenSound) {
+TEST(MediaPlayer, DestructionClosesTheOpenSound)
+{
     RecordingMediaService service;
     {
         TMediaPlayer media;
@@ -47,13 +51,17 @@ TEST(MediaPlayer, DestructionClosesTheOpenSound) {
     EXPECT_EQ(service.log, (Log{"open pierde.wav", "play pierde.wav", "play pierde.wav", "close pierde.wav"}));
 }
 
-TEST(MediaPlayer, DestructionWithNothingOpenClosesNothing) {
+TEST(MediaPlayer, DestructionWithNothingOpenClosesNothing)
+{
     RecordingMediaService service;
-    { TMediaPlayer media; }
+    {
+        TMediaPlayer media;
+    }
     EXPECT_TRUE(service.log.empty());
 }
 
-TEST(MediaPlayer, PlayWithoutAnOpenSoundThrows) {
+TEST(MediaPlayer, PlayWithoutAnOpenSoundThrows)
+{
     RecordingMediaService service;
     TMediaPlayer media;
     try {
@@ -65,7 +73,8 @@ TEST(MediaPlayer, PlayWithoutAnOpenSoundThrows) {
     EXPECT_TRUE(service.log.empty());
 }
 
-TEST(MediaPlayer, AFailedOpenLeavesNothingHeld) {
+TEST(MediaPlayer, AFailedOpenLeavesNothingHeld)
+{
     RecordingMediaService service;
     service.failing.insert("pierde.wav");
     TMediaPlayer media;
@@ -74,8 +83,9 @@ TEST(MediaPlayer, AFailedOpenLeavesNothingHeld) {
     EXPECT_EQ(OpenError(media), "No se puede abrir el sonido \"pierde.wav\": el archivo no existe");
     EXPECT_THROW(media.Play(), EMCIDeviceError);
     Cue(media, "golpe.wav");
-    EXPECT_EQ(service.log, (Log{"open golpe.wav", "play golpe.wav", "close golpe.wav", "open pierde.wav",
-                                "open golpe.wav", "play golpe.wav"}));
+    EXPECT_EQ(service.log,
+        (Log{"open golpe.wav", "play golpe.wav", "close golpe.wav", "open pierde.wav", "open golpe.wav",
+            "play golpe.wav"}));
 }
 
 struct NameCase {
@@ -101,7 +111,8 @@ const NameCase kNameCases[] = {
     {"golpe", dtWaveAudio, true},
 };
 
-TEST(MediaPlayer, DeviceChoiceByExtension) {
+TEST(MediaPlayer, DeviceChoiceByExtension)
+{
     for (const NameCase& c : kNameCases) {
         SCOPED_TRACE(std::string("\"") + c.fileName + "\", device type " + std::to_string(c.deviceType));
         RecordingMediaService service;
@@ -113,8 +124,9 @@ TEST(MediaPlayer, DeviceChoiceByExtension) {
             EXPECT_NO_THROW(media.Open());
             EXPECT_EQ(service.log.back(), std::string("open ") + c.fileName);
         } else {
-            EXPECT_EQ(OpenError(media), std::string("No se puede abrir el sonido \"") + c.fileName +
-                                            "\": el juego solo reproduce archivos .wav");
+            EXPECT_EQ(OpenError(media),
+                std::string("No se puede abrir el sonido \"") + c.fileName
+                    + "\": el juego solo reproduce archivos .wav");
             EXPECT_EQ(service.log.back(), "close pierde.wav");
             EXPECT_THROW(media.Play(), EMCIDeviceError);
         }

@@ -25,14 +25,16 @@ namespace {
 // Sends standard error to a file while it lives.
 class StderrToFile {
 public:
-    explicit StderrToFile(const std::filesystem::path& path) {
+    explicit StderrToFile(const std::filesystem::path& path)
+    {
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         dup2(fd, STDERR_FILENO);
         close(fd);
     }
-    ~StderrToFile() {
+    ~StderrToFile()
+    {
         std::fflush(stderr);
         dup2(saved_, STDERR_FILENO);
         close(saved_);
@@ -44,20 +46,24 @@ private:
     int saved_ = -1;
 };
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
     return count;
 }
 
-std::string Told(const std::filesystem::path& path) {
+std::string Told(const std::filesystem::path& path)
+{
     std::ifstream in(path);
     std::stringstream told;
     told << in.rdbuf();
     return told.str();
 }
 
-void Cues(TMediaPlayer& media, const ScratchDir& dir) {
+void Cues(TMediaPlayer& media, const ScratchDir& dir)
+{
     for (int cue = 0; cue < 3; ++cue) {
         SCOPED_TRACE("cue " + std::to_string(cue));
         media.FileName = (dir / "golpe.wav").string();
@@ -69,7 +75,8 @@ void Cues(TMediaPlayer& media, const ScratchDir& dir) {
     }
 }
 
-TEST(NoDevice, CuesPlaySilentlyAndTheLackIsToldOnce) {
+TEST(NoDevice, CuesPlaySilentlyAndTheLackIsToldOnce)
+{
     const ScratchDir dir;
     const std::filesystem::path told = dir / "stderr.txt";
     wave::Write(dir / "golpe.wav", wave::Wave(wave::Format{}, wave::Pcm16(wave::Square(4800, 8000, 48))));
@@ -93,7 +100,8 @@ TEST(NoDevice, CuesPlaySilentlyAndTheLackIsToldOnce) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     setenv("SDL_AUDIODRIVER", "tarquel-ningun-driver", 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

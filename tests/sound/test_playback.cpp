@@ -40,40 +40,51 @@ struct CueSound {
 const CueSound kLong{"largo.wav", 3000, 8000, 'a', 'A', 48000 * 30};
 const CueSound kShort{"corto.wav", 12000, 20000, 'b', 'B', 12000};
 
-bool Near(int value, int level) { return std::abs(value - level) <= kTolerance; }
+bool Near(int value, int level)
+{
+    return std::abs(value - level) <= kTolerance;
+}
 
-char Letter(std::int16_t sample) {
-    if (sample == 0) return '.';
+char Letter(std::int16_t sample)
+{
+    if (sample == 0)
+        return '.';
     for (const CueSound* cue : {&kLong, &kShort}) {
-        if (Near(sample, cue->marker)) return cue->markerLetter;
-        if (Near(sample, cue->tone) || Near(sample, -cue->tone)) return cue->toneLetter;
+        if (Near(sample, cue->marker))
+            return cue->markerLetter;
+        if (Near(sample, cue->tone) || Near(sample, -cue->tone))
+            return cue->toneLetter;
     }
     return '?';
 }
 
-void WriteCue(const fs::path& folder, const CueSound& cue) {
+void WriteCue(const fs::path& folder, const CueSound& cue)
+{
     std::vector<std::int16_t> samples(kMarkerFrames, cue.marker);
     const std::vector<std::int16_t> tone = wave::Square(cue.toneFrames, cue.tone, kPeriod);
     samples.insert(samples.end(), tone.begin(), tone.end());
     wave::Write(folder / cue.fileName, wave::Wave(wave::Format{}, wave::Pcm16(samples)));
 }
 
-std::size_t Count(const std::string& letters, char letter) {
+std::size_t Count(const std::string& letters, char letter)
+{
     return static_cast<std::size_t>(std::count(letters.begin(), letters.end(), letter));
 }
 
 // The driver's output from the start of its file.
 class DiskRecording {
 public:
-    explicit DiskRecording(fs::path path) : path_(std::move(path)) {}
+    explicit DiskRecording(fs::path path) : path_(std::move(path)) { }
 
     // Polls until `done` holds for the letters so far. The deadline is
     // generous and only keeps a broken build from hanging.
-    bool WaitFor(const std::function<bool(const std::string&)>& done) {
+    bool WaitFor(const std::function<bool(const std::string&)>& done)
+    {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline) {
             Update();
-            if (done(letters_)) return true;
+            if (done(letters_))
+                return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
@@ -82,15 +93,16 @@ public:
     const std::string& Letters() const { return letters_; }
 
 private:
-    void Update() {
+    void Update()
+    {
         std::ifstream in(path_, std::ios::binary);
         in.seekg(static_cast<std::streamoff>(offset_));
         std::vector<char> bytes(1 << 20);
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         const auto got = static_cast<std::size_t>(in.gcount()) / sizeof(std::int16_t);
         for (std::size_t i = 0; i < got; ++i)
-            letters_ += Letter(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                                         static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+            letters_ += Letter(static_cast<std::int16_t>(
+                static_cast<std::uint8_t>(bytes[2 * i]) | static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
         offset_ += got * sizeof(std::int16_t);
     }
 
@@ -100,30 +112,35 @@ private:
 };
 
 // Whether the latest start of `cue` was heard whole, then silence.
-std::function<bool(const std::string&)> PlayedThrough(const CueSound& cue) {
-    const std::string whole = std::string(kMarkerFrames * kChannels, cue.markerLetter) +
-                              std::string(cue.toneFrames * kChannels, cue.toneLetter);
+std::function<bool(const std::string&)> PlayedThrough(const CueSound& cue)
+{
+    const std::string whole = std::string(kMarkerFrames * kChannels, cue.markerLetter)
+        + std::string(cue.toneFrames * kChannels, cue.toneLetter);
     return [whole, &cue](const std::string& heard) {
         const std::size_t lastMarker = heard.rfind(cue.markerLetter);
-        if (lastMarker == std::string::npos) return false;
+        if (lastMarker == std::string::npos)
+            return false;
         const std::size_t start = heard.find_last_not_of(cue.markerLetter, lastMarker) + 1;
         const std::size_t end = start + whole.size();
-        return heard.compare(start, whole.size(), whole) == 0 && heard.size() > end + 4096 &&
-               heard.find_first_not_of('.', end) == std::string::npos;
+        return heard.compare(start, whole.size(), whole) == 0 && heard.size() > end + 4096
+            && heard.find_first_not_of('.', end) == std::string::npos;
     };
 }
 
-std::function<bool(const std::string&)> Heard(char letter, std::size_t samples) {
+std::function<bool(const std::string&)> Heard(char letter, std::size_t samples)
+{
     return [letter, samples](const std::string& heard) { return Count(heard, letter) >= samples; };
 }
 
 class Playback : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WriteCue(dir_.Path(), kLong);
         WriteCue(dir_.Path(), kShort);
     }
-    void Open(TMediaPlayer& media, const CueSound& cue) {
+    void Open(TMediaPlayer& media, const CueSound& cue)
+    {
         media.FileName = (dir_ / cue.fileName).string();
         media.Open();
     }
@@ -135,7 +152,8 @@ private:
     ScratchDir dir_;
 };
 
-TEST_F(Playback, EveryFrameOfTheCueIsPlayedOnceInOrder) {
+TEST_F(Playback, EveryFrameOfTheCueIsPlayedOnceInOrder)
+{
     TMediaPlayer media;
     Open(media, kShort);
     media.Play();
@@ -146,7 +164,8 @@ TEST_F(Playback, EveryFrameOfTheCueIsPlayedOnceInOrder) {
     EXPECT_EQ(heard.find_first_not_of('.'), heard.find('b')) << "nothing but silence comes before the cue";
 }
 
-TEST_F(Playback, PlayStartsAgainFromTheBeginning) {
+TEST_F(Playback, PlayStartsAgainFromTheBeginning)
+{
     constexpr std::size_t kMarkerSamples = kMarkerFrames * kChannels;
     TMediaPlayer media;
     Open(media, kShort);
@@ -164,9 +183,10 @@ TEST_F(Playback, PlayStartsAgainFromTheBeginning) {
 
 // At every fiftieth point the 50-point cue follows the hit cue at once;
 // a cue may also come while the last one is clearly heard.
-class NextCue : public Playback, public ::testing::WithParamInterface<bool> {};
+class NextCue : public Playback, public ::testing::WithParamInterface<bool> { };
 
-TEST_P(NextCue, CutsOffTheLastAtOnce) {
+TEST_P(NextCue, CutsOffTheLastAtOnce)
+{
     const bool lastIsHeardFirst = GetParam();
     TMediaPlayer media;
     Open(media, kLong);
@@ -186,9 +206,10 @@ TEST_P(NextCue, CutsOffTheLastAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cues, NextCue, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "WhileTheLastIsHeard" : "InTheSameTick"; });
+    [](const auto& info) { return info.param ? "WhileTheLastIsHeard" : "InTheSameTick"; });
 
-TEST_F(Playback, ClosingThePlayerSilencesItsCue) {
+TEST_F(Playback, ClosingThePlayerSilencesItsCue)
+{
     auto media = std::make_unique<TMediaPlayer>();
     Open(*media, kLong);
     media->Play();
@@ -206,7 +227,8 @@ TEST_F(Playback, ClosingThePlayerSilencesItsCue) {
 
 // Between cues the device is closed, so that its thread sleeps; a cue after
 // that opens it again and is heard whole from its first frame.
-TEST(Device, OpensForACueAndClosesOnceQuiet) {
+TEST(Device, OpensForACueAndClosesOnceQuiet)
+{
     const ScratchDir dir;
     WriteCue(dir.Path(), kShort);
     const DiskDevice device(std::chrono::milliseconds(50));
@@ -240,7 +262,8 @@ TEST(Device, OpensForACueAndClosesOnceQuiet) {
 
 // The device is not closed while a cue is still to be heard, however slowly
 // it opened and however long its thread waits between buffers.
-TEST(Device, HearsTheWholeCueWhateverTheLinger) {
+TEST(Device, HearsTheWholeCueWhateverTheLinger)
+{
     const ScratchDir dir;
     WriteCue(dir.Path(), kShort);
     const DiskDevice device(std::chrono::milliseconds(1));

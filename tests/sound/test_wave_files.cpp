@@ -26,21 +26,30 @@ using wave::Format;
 const std::string kNotWave = "no es un sonido WAV ";
 const std::string kUnsupported = "usa una codificación que el juego no reproduce ";
 
-Bytes Tone() { return wave::Pcm16(wave::Square(4800, 8000, 48)); }
-Bytes Good() { return wave::Wave(Format{}, Tone()); }
+Bytes Tone()
+{
+    return wave::Pcm16(wave::Square(4800, 8000, 48));
+}
+Bytes Good()
+{
+    return wave::Wave(Format{}, Tone());
+}
 
 // A chunk whose size field claims `size` bytes, whatever follows it.
-Bytes Claiming(const std::string& id, std::uint32_t size, const Bytes& body) {
+Bytes Claiming(const std::string& id, std::uint32_t size, const Bytes& body)
+{
     return wave::Join({Bytes(id.begin(), id.end()), wave::Le32(size), body});
 }
 
-Bytes WithRiffSize(Bytes bytes, std::uint32_t size) {
+Bytes WithRiffSize(Bytes bytes, std::uint32_t size)
+{
     const Bytes claimed = wave::Le32(size);
     std::copy(claimed.begin(), claimed.end(), bytes.begin() + 4);
     return bytes;
 }
 
-Bytes FirstBytes(Bytes bytes, std::size_t count) {
+Bytes FirstBytes(Bytes bytes, std::size_t count)
+{
     bytes.resize(count);
     return bytes;
 }
@@ -52,37 +61,46 @@ struct RefusedCase {
     bool needsPermissionChecks = false;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
-std::function<void(const fs::path&)> Writes(Bytes bytes) {
+std::function<void(const fs::path&)> Writes(Bytes bytes)
+{
     return [bytes](const fs::path& path) { wave::Write(path, bytes); };
 }
 
-Bytes WithFormat(Format format) { return wave::Wave(format, Bytes(64, 0)); }
+Bytes WithFormat(Format format)
+{
+    return wave::Wave(format, Bytes(64, 0));
+}
 
 const std::vector<RefusedCase> kRefusedCases = {
     {"Missing", [](const fs::path&) {}, "el archivo no existe"},
     {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "es una carpeta, no un archivo"},
-    {"Fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
-     "es una tubería (FIFO), no un archivo"},
+    {"Fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }, "es una tubería (FIFO), no un archivo"},
     {"SymlinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-     "es un dispositivo, no un archivo"},
-    {"Unreadable", [](const fs::path& p) { wave::Write(p, Good()); fs::permissions(p, fs::perms::none); },
-     "no hay permiso para leerlo", true},
+        "es un dispositivo, no un archivo"},
+    {"Unreadable",
+        [](const fs::path& p) {
+            wave::Write(p, Good());
+            fs::permissions(p, fs::perms::none);
+        },
+        "no hay permiso para leerlo", true},
     {"Empty", Writes({}), kNotWave + "(archivo vacío)"},
     {"OneByte", Writes({'R'}), kNotWave + "(cabecera incompleta)"},
-    {"TruncatedHeader", Writes(FirstBytes(Good(), 30)),
-     kNotWave + "(el bloque de formato se sale del archivo)"},
+    {"TruncatedHeader", Writes(FirstBytes(Good(), 30)), kNotWave + "(el bloque de formato se sale del archivo)"},
     {"Garbage", Writes(Bytes(4096, 0x5A)), kNotWave + "(no empieza por RIFF/WAVE)"},
     {"RiffOfAnotherKind", Writes(Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}),
-     kNotWave + "(no empieza por RIFF/WAVE)"},
+        kNotWave + "(no empieza por RIFF/WAVE)"},
     {"MsAdpcm", Writes(WithFormat(Format().Tag(2).Bits(4).BlockAlign(256))), kUnsupported + "(MS ADPCM)"},
     {"ImaAdpcm", Writes(WithFormat(Format().Tag(0x11).Bits(4).BlockAlign(256))), kUnsupported + "(IMA ADPCM)"},
     {"MuLaw", Writes(WithFormat(Format().Tag(7).Bits(8))), kUnsupported + "(mu-law)"},
     {"Gsm", Writes(WithFormat(Format().Tag(0x31).Bits(0).BlockAlign(65))), kUnsupported + "(GSM 6.10)"},
     {"UnknownFormat", Writes(WithFormat(Format().Tag(0x1234))), kUnsupported + "(formato 0x1234)"},
     {"ExtensibleImaAdpcm", Writes(WithFormat(Format().Bits(4).BlockAlign(256).Extensible(0x11))),
-     kUnsupported + "(IMA ADPCM)"},
+        kUnsupported + "(IMA ADPCM)"},
     {"ThreeChannels", Writes(WithFormat(Format().Channels(3))), kUnsupported + "(3 canales)"},
     {"NoChannels", Writes(WithFormat(Format().Channels(0))), kUnsupported + "(0 canales)"},
     {"RateTooLow", Writes(WithFormat(Format().Rate(999))), kUnsupported + "(frecuencia de 999 Hz)"},
@@ -90,27 +108,28 @@ const std::vector<RefusedCase> kRefusedCases = {
     {"Pcm12", Writes(WithFormat(Format().Bits(12).BlockAlign(2))), kUnsupported + "(PCM de 12 bits)"},
     {"Float16", Writes(WithFormat(Format().Tag(3).Bits(16))), kUnsupported + "(coma flotante de 16 bits)"},
     {"BadBlockAlign", Writes(WithFormat(Format().Channels(2).BlockAlign(2))),
-     kNotWave + "(tamaño de bloque incoherente)"},
-    {"HugeFormatChunk",
-     Writes(wave::Riff({Claiming("fmt ", 0xFFFFFFF0, Bytes(16, 1)), wave::Chunk("data", Tone())})),
-     kNotWave + "(el bloque de formato se sale del archivo)"},
+        kNotWave + "(tamaño de bloque incoherente)"},
+    {"HugeFormatChunk", Writes(wave::Riff({Claiming("fmt ", 0xFFFFFFF0, Bytes(16, 1)), wave::Chunk("data", Tone())})),
+        kNotWave + "(el bloque de formato se sale del archivo)"},
     {"ShortFormatChunk", Writes(wave::Riff({wave::Chunk("fmt ", Bytes(14, 1)), wave::Chunk("data", Tone())})),
-     kNotWave + "(bloque de formato dañado)"},
+        kNotWave + "(bloque de formato dañado)"},
     {"HugeChunkBeforeFormat",
-     Writes(wave::Riff({Claiming("LIST", 0xFFFFFFF0, Bytes(8, 0)), wave::FormatChunk(Format{}),
-                        wave::Chunk("data", Tone())})),
-     kNotWave + "(falta el bloque de formato)"},
+        Writes(wave::Riff(
+            {Claiming("LIST", 0xFFFFFFF0, Bytes(8, 0)), wave::FormatChunk(Format{}), wave::Chunk("data", Tone())})),
+        kNotWave + "(falta el bloque de formato)"},
     {"DataBeforeFormat", Writes(wave::Riff({wave::Chunk("data", Tone()), wave::FormatChunk(Format{})})),
-     kNotWave + "(los datos van antes del formato)"},
+        kNotWave + "(los datos van antes del formato)"},
     {"NoFormatChunk", Writes(wave::Riff({wave::Chunk("LIST", Bytes(10, 0))})),
-     kNotWave + "(falta el bloque de formato)"},
-    {"FormatBeyondPrefix", Writes(wave::Riff({wave::Chunk("JUNK", Bytes(70000, 0)), wave::FormatChunk(Format{}),
-                                              wave::Chunk("data", Tone())})),
-     kNotWave + "(no hay bloque de formato al principio del archivo)"},
+        kNotWave + "(falta el bloque de formato)"},
+    {"FormatBeyondPrefix",
+        Writes(wave::Riff(
+            {wave::Chunk("JUNK", Bytes(70000, 0)), wave::FormatChunk(Format{}), wave::Chunk("data", Tone())})),
+        kNotWave + "(no hay bloque de formato al principio del archivo)"},
     {"NoDataChunk", Writes(wave::Riff({wave::FormatChunk(Format{})})), kNotWave + "(contenido no válido)"},
 };
 
-std::string CueError(const std::string& fileName) {
+std::string CueError(const std::string& fileName)
+{
     TMediaPlayer media;
     media.FileName = fileName;
     try {
@@ -127,7 +146,8 @@ std::string CueError(const std::string& fileName) {
 // game does in its own folder.
 class SoundFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         previous_ = fs::current_path();
         fs::current_path(dir_.Path());
         wave::Write("golpe.wav", Good());
@@ -139,11 +159,13 @@ private:
     fs::path previous_;
 };
 
-class RefusedFile : public SoundFolder, public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedFile : public SoundFolder, public ::testing::WithParamInterface<RefusedCase> { };
 
-TEST_P(RefusedFile, FailsWithItsReasonAndTheNextCueOpens) {
+TEST_P(RefusedFile, FailsWithItsReasonAndTheNextCueOpens)
+{
     const RefusedCase& c = GetParam();
-    if (c.needsPermissionChecks && geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+    if (c.needsPermissionChecks && geteuid() == 0)
+        GTEST_SKIP() << "permissions do not apply to root";
     ASSERT_NO_FATAL_FAILURE(c.make("sonido.wav"));
 
     EXPECT_EQ(CueError("sonido.wav"), "No se puede abrir el sonido \"sonido.wav\": " + c.reason);
@@ -155,9 +177,10 @@ TEST_P(RefusedFile, FailsWithItsReasonAndTheNextCueOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, RefusedFile, ::testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(SoundFolder, TheFileNameIsTakenAsGiven) {
+TEST_F(SoundFolder, TheFileNameIsTakenAsGiven)
+{
     fs::create_directory("otra");
     fs::current_path("otra");
     EXPECT_EQ(CueError("golpe.wav"), "No se puede abrir el sonido \"golpe.wav\": el archivo no existe");
@@ -166,10 +189,10 @@ TEST_F(SoundFolder, TheFileNameIsTakenAsGiven) {
     EXPECT_NO_THROW(media.Open());
 }
 
-
 // Samples of `frames` frames, every one at half of full scale, in the
 // encoding the format names.
-Bytes HalfScale(const Format& format, std::size_t frames) {
+Bytes HalfScale(const Format& format, std::size_t frames)
+{
     const std::uint16_t code = format.subformat.value_or(format.tag);
     Bytes one;
     if (code == 3 && format.bits == 32) {
@@ -190,7 +213,10 @@ Bytes HalfScale(const Format& format, std::size_t frames) {
 
 constexpr std::size_t kFrames = 480;
 
-Bytes HalfScaleWave(const Format& format) { return wave::Wave(format, HalfScale(format, kFrames)); }
+Bytes HalfScaleWave(const Format& format)
+{
+    return wave::Wave(format, HalfScale(format, kFrames));
+}
 
 struct OpenedCase {
     const char* label;
@@ -200,7 +226,10 @@ struct OpenedCase {
     std::size_t frames;
 };
 
-void PrintTo(const OpenedCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const OpenedCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 const Format kMono16;
 
@@ -218,28 +247,29 @@ const std::vector<OpenedCase> kOpenedCases = {
     {"LowestRate", HalfScaleWave(Format().Rate(1000)), 1, 1000, kFrames},
     {"HighestRate", HalfScaleWave(Format().Rate(384000)), 1, 384000, kFrames},
     {"OddChunkBeforeFormat",
-     wave::Riff({wave::Chunk("LIST", Bytes(3, 'x')), wave::FormatChunk(kMono16),
-                 wave::Chunk("data", HalfScale(kMono16, kFrames))}),
-     1, 48000, kFrames},
+        wave::Riff({wave::Chunk("LIST", Bytes(3, 'x')), wave::FormatChunk(kMono16),
+            wave::Chunk("data", HalfScale(kMono16, kFrames))}),
+        1, 48000, kFrames},
     {"JunkBeforeFormat",
-     wave::Riff({wave::Chunk("JUNK", Bytes(4096, 0)), wave::FormatChunk(kMono16),
-                 wave::Chunk("data", HalfScale(kMono16, kFrames))}),
-     1, 48000, kFrames},
+        wave::Riff({wave::Chunk("JUNK", Bytes(4096, 0)), wave::FormatChunk(kMono16),
+            wave::Chunk("data", HalfScale(kMono16, kFrames))}),
+        1, 48000, kFrames},
     // The header is checked in the first 4 KB read; the samples run on past them.
     {"SamplesAcrossTheFirstRead",
-     wave::Riff({wave::Chunk("JUNK", Bytes(4000, 0)), wave::FormatChunk(kMono16),
-                 wave::Chunk("data", HalfScale(kMono16, kFrames))}),
-     1, 48000, kFrames},
+        wave::Riff({wave::Chunk("JUNK", Bytes(4000, 0)), wave::FormatChunk(kMono16),
+            wave::Chunk("data", HalfScale(kMono16, kFrames))}),
+        1, 48000, kFrames},
     {"DataOfUnknownLength",
-     wave::Riff({wave::FormatChunk(kMono16), Claiming("data", 0xFFFFFFFF, HalfScale(kMono16, kFrames))}), 1,
-     48000, kFrames},
+        wave::Riff({wave::FormatChunk(kMono16), Claiming("data", 0xFFFFFFFF, HalfScale(kMono16, kFrames))}), 1, 48000,
+        kFrames},
     {"NoSamples", wave::Wave(kMono16, {}), 1, 48000, 0},
     {"RiffOfUnknownLength", WithRiffSize(HalfScaleWave(kMono16), 0xFFFFFFFF), 1, 48000, kFrames},
 };
 
-class OpenedFile : public SoundFolder, public ::testing::WithParamInterface<OpenedCase> {};
+class OpenedFile : public SoundFolder, public ::testing::WithParamInterface<OpenedCase> { };
 
-TEST_P(OpenedFile, OpensPlaysAndReadsAsWritten) {
+TEST_P(OpenedFile, OpensPlaysAndReadsAsWritten)
+{
     const OpenedCase& c = GetParam();
     wave::Write("sonido.wav", c.bytes);
 
@@ -258,9 +288,10 @@ TEST_P(OpenedFile, OpensPlaysAndReadsAsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, OpenedFile, ::testing::ValuesIn(kOpenedCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(SoundFolder, FloatSamplesOutOfRangeAreTamed) {
+TEST_F(SoundFolder, FloatSamplesOutOfRangeAreTamed)
+{
     const std::vector<float> written = {NAN, INFINITY, -INFINITY, 2.0f, -3.0f, 0.25f, -1.0f};
     const auto* raw = reinterpret_cast<const std::uint8_t*>(written.data());
     wave::Write("sonido.wav", wave::Wave(Format().Tag(3).Bits(32), Bytes(raw, raw + written.size() * sizeof(float))));
@@ -271,7 +302,8 @@ TEST_F(SoundFolder, FloatSamplesOutOfRangeAreTamed) {
     EXPECT_EQ(samples, (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 0.25f, -1.0f}));
 }
 
-TEST_F(SoundFolder, RewindReadsTheSoundAgain) {
+TEST_F(SoundFolder, RewindReadsTheSoundAgain)
+{
     WaveFile file("golpe.wav");
     std::vector<float> first(4800), again(4800);
     ASSERT_EQ(file.Read(first.data(), first.size()), first.size());
@@ -283,7 +315,8 @@ TEST_F(SoundFolder, RewindReadsTheSoundAgain) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // A device that plays nothing, so the good files really stream.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::testing::InitGoogleTest(&argc, argv);

@@ -24,7 +24,12 @@ TEST(TimerPeriod, RestartsOnlyOnANewValue)
         {"switching on what is on", [](TTimer& t) { t.SetEnabled(true); }, false, 1000},
         {"the same interval", [](TTimer& t) { t.SetInterval(1000); }, false, 1000},
         {"a new interval", [](TTimer& t) { t.SetInterval(1200); }, true, 1200},
-        {"off and on again", [](TTimer& t) { t.SetEnabled(false); t.SetEnabled(true); }, true, 1000},
+        {"off and on again",
+            [](TTimer& t) {
+                t.SetEnabled(false);
+                t.SetEnabled(true);
+            },
+            true, 1000},
     };
     for (const PeriodCase& c : cases) {
         SCOPED_TRACE(c.name);
