@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the heap allocations the calling thread makes while counting is on:
 // every malloc, calloc and realloc, which operator new and Qt's containers
 // come down to. Linked into a benchmark program, it takes the place of the C

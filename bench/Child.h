@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program started by a benchmark, and what the kernel counts of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pace of a program's timer: when each tick came, and how far the periods
 // strayed from the interval asked for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sees from outside a program when its window is first drawn: every top-level
 // window created on the display gets a damage watch at once, and the first
 // damage reported on any of them is the first paint.

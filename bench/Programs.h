@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs a benchmark compares, from its command line:
 //   OPTIONS -- LABEL COMMAND ARGS... [-- LABEL COMMAND ARGS...]
 // The first is the reference the others are divided by. Round r starts with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ends a Qt program's event loop on SIGTERM, so that it can say what it
 // measured before it goes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Medians, ranges and percentiles of a benchmark's samples.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Tone.h"
 
 #include "WaveBuilder.h"

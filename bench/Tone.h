@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound the benchmarks cue: a quiet 440 Hz tone of any size, in the
 // format of the game's own sounds (mono, 16-bit, 22050 Hz, which the device
 // resamples), heard from its second sample on.

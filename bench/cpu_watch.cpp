@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running costs: the CPU time of a program and of the X server over a stretch
 // of its run, from /proc/PID/stat (user plus system time, in clock ticks) and
 // to the nanosecond from schedstat, which the ratio to the floor is judged on;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a sound cue costs the game's tick, made as the tick makes it: set the
 // player's FileName, Open (which closes the previous sound) and Play. Cues of
 // a 1 KB and a 100 MB WAV alternate, so that both meet the same conditions;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How soon a cue is heard: from the media player's Play to the end of the
 // first device callback that renders sound of the cue, as a share of the
 // device's buffer, which is the period of its callbacks; and whether that

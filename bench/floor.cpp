@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor the game is measured against: the least a Qt 6 program with the
 // game's look can do. A main window with a menu bar of three menus, a 615 by
 // 417 playfield painting its background and two pictures, three labels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game played at its fastest pace, for as long as the benchmark lets it
 // run: the windows are made as quelvo makes them, the timer is put at 30 ms
 // and a game is started. Before each tick that checks for a hit, the paddle

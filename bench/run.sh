@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the game against the floor, a bare Qt 6 program with the same
 # window (bench/floor.cpp), side by side and interleaved, and prints a table.
 #   bench/run.sh            builds in build-bench (Release with debug info),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: from launching a program to its window's first paint, seen from
 // outside through XDamage, and the program's peak resident memory, read by
 // wait4 once it has stood for a moment after that paint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one tick of the game costs: Timer1Timer timed alone on a shown main
 // window, its heap allocations counted, with the window repainted between
 // ticks as the event loop would. Ticks that neither hit nor lose the ball

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WaveFileCheck.h"
 
 #include "EMCIDeviceError.h"

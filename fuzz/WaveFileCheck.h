@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What must hold for any bytes at all under a sound's name: the file is
 // either refused with the game's own error, or it opens, decodes to samples
 // within [-1, 1], no more of them than its bytes can hold, the same samples

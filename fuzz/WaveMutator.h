@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damages WAV files the way a careless or hostile writer of the sound folder
 // might: single bits and bytes, the size and format fields of the header set
 // to the values that break arithmetic, chunk tags swapped, the file cut short

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WaveSeeds.h"
 
 #include "WaveBuilder.h"

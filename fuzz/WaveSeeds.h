@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small WAV files that start the fuzzing of the sound files: one of every
 // encoding and layout the game plays, so that mutations begin from files that
 // pass the header check and reach the decoder.

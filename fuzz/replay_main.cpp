@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the sound-file check without libFuzzer, so that every build can: over
 // the seed files, over the files and folders named (the inputs that once
 // broke a rule), then over damaged copies of the seeds.

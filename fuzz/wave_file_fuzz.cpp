@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer's entry: every input is a sound file, checked as the game would
 // open and play it. A broken rule aborts, so the fuzzer keeps the input.
 #include "WaveFileCheck.h"

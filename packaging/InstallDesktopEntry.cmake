@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the desktop entry at install time, once the prefix is known: a menu
 # starts the launcher by its absolute path, in the game's absolute folder.
 # Expects APP_ID, TEMPLATE, WORK_DIR, LAUNCHER_DIR, GAME_DIR and DATA_DIR.

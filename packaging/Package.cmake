@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: "cpack" in the build folder writes tarquel_<version>_<arch>.deb.
 # Included from the top-level list, as CPack must be.
 set(CPACK_GENERATOR DEB)

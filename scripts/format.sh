@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Formats every C++ file of the game in the house style (.clang-format).
 #   scripts/format.sh           rewrite the files in place
 #   scripts/format.sh --check   change nothing; name the files that differ and fail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes the sound files the game opens, with libFuzzer under AddressSanitizer
 # and UndefinedBehaviorSanitizer, for as long as asked.
 #   scripts/fuzz.sh [SECONDS]          (600 unless given)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tarquel and starts it from its own folder, where its three sounds lie.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the tests under the sanitizers and Valgrind, by hand:
 #   scripts/sanitize.sh asan       every test, with AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/sanitize.sh tsan       the sound tests and the sound soak, with ThreadSanitizer:

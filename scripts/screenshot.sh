@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the README's picture of the game: the real program, a moment into a
 # game in a virtual display with a window manager, saved as docs/screenshot.png.
 # Usage: scripts/screenshot.sh [QUELVO]   (default: build/bin/quelvo)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Long soaks, run by hand: a game played at random on the real window, and cues
 # at random through the real sound service, under AddressSanitizer and
 # UndefinedBehaviorSanitizer; any broken rule, memory error or leak fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Tarquel and runs every test, installing what is missing first; then
 # a minute of fuzzing of the sound files the game opens, and the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer.

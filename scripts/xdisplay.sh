@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A virtual X display with a window manager, for the end-to-end tests and the
 # screenshot. Sourced. Gives $work, a scratch folder removed at exit; $pids,
 # processes ended at exit; needs, check, finish and start_display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about window: who made the game, and a button that closes it.
 #pragma once
 

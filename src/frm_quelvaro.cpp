@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frm_quelvaro.h"
 
 #include "EMCIDeviceError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window and playfield, with the whole of the game's rules.
 #pragma once
 

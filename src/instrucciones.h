@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions dialog: how to play, and a button that closes it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tarquel: a ball, a paddle moved with "g" and "h", and three lives.
 #include "TApplication.h"
 #include "acercade.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests run headless: the offscreen platform is chosen before Qt starts,
 // also when the build lists the tests by running this program.
 #include "TApplication.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws Tarquel's pictures (the ball, the paddle and the window icon) and
 // writes them as PNG files into the folder named on the command line.
 // Every pixel is computed directly, so the output is the same on every run.

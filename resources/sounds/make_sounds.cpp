@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the game's three sounds: 16-bit mono PCM WAV files at 22050 Hz,
 // synthesised here so that they are entirely our own.
 //   make_sounds [folder]    writes golpe.wav, 50puntos.wav and pierde.wav

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SdlMediaService.h"
 
 #include "WaveFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real sound service: plays WAV files through one SDL audio device, one
 // sound at a time, streaming each file from disk in the device's callback.
 //

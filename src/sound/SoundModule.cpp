@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry of the sound module: the game finds this one function by name.
 #include "SdlMediaService.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A WAV file opened for streaming: checked first, then decoded by libsndfile,
 // a block at a time. Opening reads only the header, whatever the file's size,
 // and libsndfile is given the very header bytes that were checked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The format of a WAV file as its header states it. The sound files lie in a
 // folder anyone may write to, so the header is checked here, within a bounded
 // prefix of the file, before any decoder sees a byte of it; only the plain

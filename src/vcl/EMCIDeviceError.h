@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error a media player raises when its sound cannot be opened.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report of a failure: a modal message box with a stop sign and an OK
 // button. At most one is on screen; failures that come while it is shown (the
 // game's ticks go on behind it) are counted and told in one further report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FormAccessible.h"
 
 #include "TApplication.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What assistive technology sees of a window: its Qt widgets as usual and,
 // after them, the labels that the window draws itself, as static text named by
 // their captions. A screen reader can so read the score, lives and speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MediaService.h"
 
 #include "EMCIDeviceError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a media player asks of the sound service beneath it: open a file as a
 // playable sound, play it, close it. The real service plays through SDL; tests
 // put a recording one in its place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: owns the windows, runs the message loop, and is the
 // one place through which every handler of every window is called.
 #pragma once

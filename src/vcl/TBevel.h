@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An etched frame drawn around other controls; it takes no input.
 #pragma once
 

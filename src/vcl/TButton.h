@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A push button. Enter or Space clicks it while it has the focus; a click
 // first hands its ModalResult, if any, to the window shown modally.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-line edit box with a sunken border. Its height follows its font,
 // whatever its layout says; its whole text is selected whenever the focus
 // comes to it other than by the mouse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window of the game: a top-level Qt window whose client area, below the
 // optional menu bar, holds controls drawn by the window itself (pictures,
 // labels) and ordinary Qt widgets (buttons, edit boxes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TGraphicControl.h"
 
 #include "TForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A control that its window draws itself, such as a picture or a label. It is
 // no window of its own and never takes the keyboard focus.
 #pragma once

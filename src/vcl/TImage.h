@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture control. With Transparent on, every pixel of the picture's
 // bottom-left colour is left out; with Stretch on, picture and mask fill the
 // control's rectangle, scaled by whole pixels with no smoothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text label drawn by its window: an opaque rectangle in the window colour
 // with its caption at the top left. With AutoSize on, its size follows its
 // caption; an empty caption measures as one blank.

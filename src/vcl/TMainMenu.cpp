@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TMainMenu.h"
 
 #include "TMenuItem.h"

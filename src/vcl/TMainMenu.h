@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's menu bar. Items with a submenu open it; the others are commands
 // on the bar itself.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A media player that shows nothing and only plays: one open sound at a time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text box of several lines that wraps long lines at blanks and never
 // scrolls sideways. Tab moves the focus on; Enter starts a new line.
 #pragma once

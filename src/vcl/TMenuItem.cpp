@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TMenuItem.h"
 
 #include "TApplication.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An item of a menu: a command, or with items of its own, a submenu. An "&"
 // in its caption marks the access key.
 #pragma once

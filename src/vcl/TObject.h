@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common base of every window, control and component, and the event
 // types through which they call the game's handlers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TTimer.h"
 
 #include "TApplication.h"

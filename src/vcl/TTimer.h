@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A timer that calls OnTimer every Interval milliseconds while Enabled.
 // Switching it on, or giving it a new interval while on, starts a full period;
 // setting a value it already has changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A control that is a Qt widget of its own inside a window's client area,
 // such as a button or an edit box.
 #pragma once

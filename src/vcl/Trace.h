@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timing lines for the tests that watch the running program from outside:
 // with TARQUEL_TRACE set in its environment, each timer tick and each error
 // report shown is written to standard error as "tarquel-trace MS WHAT DETAIL",

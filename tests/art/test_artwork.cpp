@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the pictures built into the game: their file format, the pure white
 // ground that the game keys out as transparent, and the drawing itself.
 #include <gtest/gtest.h>

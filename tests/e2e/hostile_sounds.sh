@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real game in a folder whose sound files are not sounds: a FIFO, a
 # folder, a link to /dev/zero, a file it may not read, each under all three
 # sound names. Every cue that fails is reported within 50 ms of its tick, the

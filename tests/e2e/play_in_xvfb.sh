@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Plays the real game in a virtual X display with a window manager: keys go in
 # through xdotool, and what the player would see is read from screenshots.
 # Usage: play_in_xvfb.sh QUELVO SOUND_FOLDER

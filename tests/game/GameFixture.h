@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A game in a real main window, shown on the offscreen platform, whose sound
 // cues are recorded instead of played. The recorder outlives the window.
 #pragma once

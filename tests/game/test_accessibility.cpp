@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader finds in the game: the windows by their titles, and
 // the score, lives and speed labels as static text named by their captions.
 // The AccessibilityEvents cases need a live accessibility bridge: CTest runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instructions and about dialogs, shown modally while the game goes on.
 #include "GameFixture.h"
 

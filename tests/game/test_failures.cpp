@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A cue that cannot be played is reported, and the game goes on as if it had
 // been heard; reports never pile up.
 #include "GameFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paddle under the keys "g" and "h", and the window's changes of size.
 #include "GameFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's cues through the real sound service, with the game's own sounds
 // in the current folder as a player has them.
 #include "GameFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game on a scaled display: CTest runs this program once for each of
 // QT_SCALE_FACTOR=1, 1.25, 1.5 and 2. The rules count in layout pixels at
 // every scale, and the pictures are drawn with their own colours only: at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's rules, tick by tick.
 #include "GameFixture.h"
 

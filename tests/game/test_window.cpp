@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as laid out and as drawn.
 #include "GameFixture.h"
 

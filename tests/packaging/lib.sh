@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the packaging tests: checks that count, what an installed tree
 # and its desktop entry hold, and the installed game played in a virtual
 # display with a window manager. Sourced by the tests; needs $source_dir.

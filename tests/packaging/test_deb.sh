@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package, checks what it declares and holds, unpacks it
 # into a scratch root and plays the unpacked game, started through its
 # launcher from another folder, as a menu would start it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the game with "cmake --install" under a prefix whose name needs
 # quoting everywhere, checks the installed tree and its desktop entry, moves
 # the tree to another prefix and plays the game there through its launcher,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real sound service, with a log of the cues the game asked of it and
 // whether each opened, and a count of all that failed. It is the service of
 // every player while it lives.

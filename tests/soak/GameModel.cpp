@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GameModel.h"
 
 #include "frm_quelvaro.h"

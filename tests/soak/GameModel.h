@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game as the soak sees it, and what each of the player's actions must
 // make of it: a second, plain statement of the rules, against which the real
 // window is compared after every step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GameSoak.h"
 
 #include "TApplication.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long game played at random on the real main window, with the real sound
 // service: ticks, a player who follows the ball with "g" and "h", stray keys,
 // new games, resizes, paints, the dialogs, and the sound files damaged,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of the game's soak, after each step.
 #include "GameSoak.h"
 

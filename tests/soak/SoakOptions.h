@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of a soak: how many random steps, from which seed, and
 // whether to name each step as it runs. The same seed makes the same run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long game at random, through the real window and the real sound service,
 // headless. Every step is checked against the rules; see GameSoak.h.
 //   game_soak [--seed S] [--steps N] [--trace]

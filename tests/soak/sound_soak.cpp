@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cues through the real sound service, at random, for as long as asked: three
 // players start, restart and drop their sounds while the files beneath them
 // are rewritten in place, replaced, damaged and removed, and the device's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sound service of a test's own that plays through SDL's disk driver into a
 // file of its own, installed for every player while it lives. The device is
 // opened at the first play; unless told otherwise it then stays open, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sound service for tests that plays nothing and writes down what it is
 // asked: "open NAME", "play NAME" and "close NAME", in order. An open of a
 // name in `failing` is written down too, then throws EMCIDeviceError with the

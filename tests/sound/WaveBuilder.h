@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds WAV files byte by byte for the sound tests and the benchmark, sound
 // or deliberately broken.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A cue at another rate than the device's is converted on its way, and must
 // still be heard whole, to its last frame: the game's own sounds are at
 // 22050 Hz, and a player may put any rate from 1000 to 384000 Hz in their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The media player over a recording service: what it asks of the service,
 // in which order, and what it holds after a failure.
 #include "RecordingMediaService.h"

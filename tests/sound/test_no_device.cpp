@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Without any audio device the game plays on in silence: good cues open and
 // play without a word, bad files still fail, and standard error is told of
 // the missing sound once in the whole run. This program's only test, so that

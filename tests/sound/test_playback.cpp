@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the device really plays. SDL's disk driver writes every frame the
 // callback produced to a file, 16-bit stereo at 48 kHz as the service asks
 // (the device opens at the first play, which starts the file);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which files the real sound service opens and which it refuses, and with
 // what text. The sound folder may be written by anyone, so the refused files
 // include hostile ones: each must fail at once with a clear reason, and the

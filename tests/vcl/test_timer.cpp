@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game timer: a period restarts on a new value, and only then.
 #include "TTimer.h"
 
