@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Writes the desktop entry at install time, once the prefix is known: a menu
 # starts the launcher by its absolute path, in the game's absolute folder.
-# Expects APP_ID, TEMPLATE, WORK_DIR, LAUNCHER_DIR, GAME_DIR and DATA_DIR.
+# Expects APP_ID, WM_CLASS, TEMPLATE, WORK_DIR, LAUNCHER_DIR, GAME_DIR and DATA_DIR.
 
 # One quoted argument of the Exec key. Inside the quotes a quote, backquote,
 # dollar or backslash takes a backslash; the file's own string escaping then

@@ -10,6 +10,12 @@
 
 int main(int argc, char* argv[])
 {
+    // The desktop finds the running game's launcher by these: the app id on
+    // Wayland, the window class on X11. Qt builds the X11 class and the name
+    // that screen readers announce from the application name. No display
+    // name: Qt would append it to every caption.
+    QApplication::setApplicationName(QStringLiteral(TARQUEL_WM_CLASS));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARQUEL_APP_ID));
     QApplication qt(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 

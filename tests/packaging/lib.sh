@@ -76,6 +76,20 @@ check_installed() {
 
 # ------------------------------------------------------------ playing
 
+# window_class: the class half of the game window's WM_CLASS, by which a
+# desktop finds the entry whose StartupWMClass names it.
+window_class() { xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p'; }
+
+# check_belongs_to_entry ENTRY PROGRAM: the game's running window carries the
+# class that the entry names, and its caption exactly as laid out.
+check_belongs_to_entry() {
+  launch_game "$work" "$work/game.log" "$2" || { failed=$((failed + 1)); echo "FAILED: the game starts"; return; }
+  check "the window class is the entry's StartupWMClass" [ "$(window_class)" = "$(desktop_key "$1" StartupWMClass)" ]
+  check "the caption is the layout's alone" \
+    [ "$(xdotool getwindowname "$win")" = "Tarquel  Ver 1.0      por el Taller de Juegos Tarquel" ]
+  stop_game
+}
+
 # start_game FOLDER PROGRAM: starts PROGRAM from FOLDER and starts a game in
 # its window (Juego, Nuevo); sets game_pid and win.
 start_game() {

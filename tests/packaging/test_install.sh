@@ -11,7 +11,7 @@ cmake=$1
 build_dir=$(realpath "$2")
 source_dir=$(realpath "$3")
 source "$(dirname "$0")/lib.sh"
-needs desktop-file-validate appstreamcli identify Xvfb openbox xdotool import convert compare
+needs desktop-file-validate appstreamcli identify Xvfb openbox xdotool xprop import convert compare
 
 install_game() { "$cmake" --install "$build_dir" --component game "$@" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; echo "the install failed"; exit 1; }; }
@@ -28,5 +28,6 @@ mv "$prefix" "$moved"
 start_display
 mkdir "$work/elsewhere"
 check_plays_with_sounds "$work/elsewhere" "$moved/games/tarquel" "moved, through the launcher"
+check_belongs_to_entry "$moved/share/applications/$app_id.desktop" "$moved/games/tarquel"
 
 finish
