@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev
   desktop-file-utils appstream dpkg-dev fakeroot at-spi2-core dbus-daemon
-  weston qt6-wayland
+  weston qt6-wayland orca
 )
 
 missing=()

@@ -40,6 +40,8 @@ Tinstrucc::Tinstrucc()
     Memo1 = std::make_unique<TMemo>(this);
     Memo1->SetBounds(16, 16, 425, 193);
     Memo1->SetLines(kInstructions);
+    // What a screen reader calls the text box when the focus comes to it.
+    Memo1->setAccessibleName(QStringLiteral("Instrucciones"));
 }
 
 Tinstrucc::~Tinstrucc() = default;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FormAccessible.h"
 
+#include "TBevel.h"
 #include "TForm.h"
 #include "TLabel.h"
 
@@ -9,7 +10,9 @@
 #include <unordered_map>
 
 namespace {
-// A label as static text. It lives exactly as long as its label: the window
+// A label as a notification named by its caption: a screen reader presents
+// one whenever it shows, which is how a new caption is told without taking
+// the focus from the game. It lives exactly as long as its label: the window
 // forgets it when the label leaves, so its pointers never dangle.
 class LabelAccessible : public QAccessibleInterface {
 public:
@@ -27,7 +30,7 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? label_->Caption() : QString(); }
     void setText(QAccessible::Text, const QString&) override { }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
 
     // The label's rectangle on the screen.
     QRect rect() const override
@@ -76,7 +79,9 @@ QAccessibleInterface* Create(const QString&, QObject* object)
 }
 
 // Tells assistive technology, when any listens, that a caption changed, and
-// forgets the interface of a label that is going away.
+// forgets the interface of a label that is going away. Screen readers pass
+// over a changed name of something that lacks the focus, so the label also
+// shows anew.
 class LabelObserver : public TControlObserver {
 public:
     void CaptionChanged(TForm* form, const TGraphicControl* control) override
@@ -84,8 +89,11 @@ public:
         const auto* label = dynamic_cast<const TLabel*>(control);
         if (!label || !QAccessible::isActive())
             return;
-        QAccessibleEvent event(LabelInterface(form, label), QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
+        QAccessibleInterface* notice = LabelInterface(form, label);
+        QAccessibleEvent renamed(notice, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
     }
 
     void ControlRemoved(const TGraphicControl* control) override
@@ -132,29 +140,47 @@ std::vector<const TLabel*> FormAccessible::Labels() const
     return labels;
 }
 
+// The window's Qt widgets but its bevels, which only frame other controls
+// and would read as empty frames.
+std::vector<QAccessibleInterface*> FormAccessible::Widgets() const
+{
+    std::vector<QAccessibleInterface*> widgets;
+    for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+        QAccessibleInterface* widget = QAccessibleWidget::child(i);
+        if (widget && !dynamic_cast<const TBevel*>(widget->object()))
+            widgets.push_back(widget);
+    }
+    return widgets;
+}
+
 int FormAccessible::childCount() const
 {
-    return QAccessibleWidget::childCount() + static_cast<int>(Labels().size());
+    return static_cast<int>(Widgets().size() + Labels().size());
 }
 
 QAccessibleInterface* FormAccessible::child(int index) const
 {
-    const int widgets = QAccessibleWidget::childCount();
-    if (index < widgets)
-        return QAccessibleWidget::child(index);
+    const std::vector<QAccessibleInterface*> widgets = Widgets();
     const std::vector<const TLabel*> labels = Labels();
-    const auto at = static_cast<size_t>(index - widgets);
-    return at < labels.size() ? LabelInterface(Form(), labels[at]) : nullptr;
+    if (index < 0)
+        return nullptr;
+    const auto at = static_cast<size_t>(index);
+    if (at < widgets.size())
+        return widgets[at];
+    return at - widgets.size() < labels.size() ? LabelInterface(Form(), labels[at - widgets.size()]) : nullptr;
 }
 
 int FormAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
+    const std::vector<QAccessibleInterface*> widgets = Widgets();
+    if (const auto widget = std::find(widgets.begin(), widgets.end(), child); widget != widgets.end())
+        return static_cast<int>(widget - widgets.begin());
     const auto* label = dynamic_cast<const LabelAccessible*>(child);
     if (!label)
-        return QAccessibleWidget::indexOfChild(child);
+        return -1;
     const std::vector<const TLabel*> labels = Labels();
     const auto found = std::find(labels.begin(), labels.end(), label->Label());
     if (found == labels.end())
         return -1;
-    return QAccessibleWidget::childCount() + static_cast<int>(found - labels.begin());
+    return static_cast<int>(widgets.size() + (found - labels.begin()));
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What assistive technology sees of a window: its Qt widgets as usual and,
-// after them, the labels that the window draws itself, as static text named by
-// their captions. A screen reader can so read the score, lives and speed.
+// What assistive technology sees of a window: its Qt widgets as usual, but
+// for the bevels that only frame them, and after them the labels that the
+// window draws itself, as notifications named by their captions. A screen
+// reader can so read the score, lives and speed, and tells each change.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -27,5 +28,6 @@ public:
 
 private:
     TForm* Form() const;
+    std::vector<QAccessibleInterface*> Widgets() const;
     std::vector<const TLabel*> Labels() const;
 };

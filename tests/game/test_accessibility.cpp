@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader finds in the game: the windows by their titles, and
-// the score, lives and speed labels as static text named by their captions.
+// What a screen reader finds in the game: the windows by their titles, their
+// text boxes by name, and the score, lives and speed labels as notifications
+// named by their captions, shown anew at each change.
 // The AccessibilityEvents cases need a live accessibility bridge: CTest runs
 // them on an X display with a session bus that can start the AT-SPI bus.
 #include "GameFixture.h"
@@ -24,15 +25,20 @@ QAccessibleInterface* Tree(TForm* form)
     return QAccessible::queryAccessibleInterface(form);
 }
 
-std::vector<QAccessibleInterface*> StaticTexts(QAccessibleInterface* window)
+std::vector<QAccessibleInterface*> Children(QAccessibleInterface* window, QAccessible::Role role)
 {
-    std::vector<QAccessibleInterface*> texts;
+    std::vector<QAccessibleInterface*> children;
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface* child = window->child(i);
-        if (child && child->role() == QAccessible::StaticText)
-            texts.push_back(child);
+        if (child && child->role() == role)
+            children.push_back(child);
     }
-    return texts;
+    return children;
+}
+
+std::vector<QAccessibleInterface*> LabelTexts(QAccessibleInterface* window)
+{
+    return Children(window, QAccessible::Notification);
 }
 
 // As text that a failed comparison can print.
@@ -41,10 +47,10 @@ std::string Name(QAccessibleInterface* item)
     return item ? item->text(QAccessible::Name).toStdString() : "(none)";
 }
 
-// The static text that reads the label, or none.
+// The notification that reads the label, or none.
 QAccessibleInterface* TextOf(const TLabel& label)
 {
-    for (QAccessibleInterface* text : StaticTexts(Tree(form1))) {
+    for (QAccessibleInterface* text : LabelTexts(Tree(form1))) {
         const QRect bounds = label.BoundsRect();
         const QPoint screen = form1->mapToGlobal(form1->ClientOrigin() + bounds.topLeft());
         if (text->rect() == QRect(screen, bounds.size()))
@@ -78,7 +84,7 @@ TEST_F(Accessibility, TheMainWindowReadsItsTitleAndLabels)
 
     // In the order the window draws them; each reads its label, where it lies.
     const TLabel* labels[] = {form1->Label2.get(), form1->Label3.get(), form1->Label1.get()};
-    const std::vector<QAccessibleInterface*> texts = StaticTexts(window);
+    const std::vector<QAccessibleInterface*> texts = LabelTexts(window);
     ASSERT_EQ(texts.size(), 3u);
     for (size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(labels[i]->Caption().toStdString());
@@ -131,6 +137,14 @@ TEST_F(Accessibility, ALabelThatGoesLeavesTheTree)
     EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr);
 }
 
+std::vector<std::string> Names(const std::vector<QAccessibleInterface*>& items)
+{
+    std::vector<std::string> names;
+    for (QAccessibleInterface* item : items)
+        names.push_back(Name(item));
+    return names;
+}
+
 TEST_F(Accessibility, TheDialogsReadTheirTitlesAndTexts)
 {
     Application->CreateForm(instrucc);
@@ -139,20 +153,21 @@ TEST_F(Accessibility, TheDialogsReadTheirTitlesAndTexts)
         TForm* dialog;
         std::string title;
         std::string button;
+        std::string text;
     };
-    for (const Case& c : {Case{instrucc, "Instrucciones del Juego Tarquel", "Cerrar Instrucciones"},
-             Case{sobre, "A cerca de..", "Cerrar"}}) {
+    for (const Case& c : {Case{instrucc, "Instrucciones del Juego Tarquel", "Cerrar Instrucciones", "Instrucciones"},
+             Case{sobre, "A cerca de..", "Cerrar", "Créditos"}}) {
         SCOPED_TRACE(c.title);
         QAccessibleInterface* window = Tree(c.dialog);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->role(), QAccessible::Dialog);
         EXPECT_EQ(Name(window), c.title);
-        std::vector<std::string> buttons;
-        for (int i = 0; i < window->childCount(); ++i) {
-            if (window->child(i)->role() == QAccessible::Button)
-                buttons.push_back(Name(window->child(i)));
-        }
-        EXPECT_EQ(buttons, std::vector<std::string>{c.button});
+        EXPECT_EQ(Names(Children(window, QAccessible::Button)), std::vector<std::string>{c.button});
+        EXPECT_EQ(Names(Children(window, QAccessible::EditableText)), std::vector<std::string>{c.text});
+        // Nothing else, such as the frame around the instructions.
+        EXPECT_EQ(window->childCount(), 2);
+        for (int i = 0; i < window->childCount(); ++i)
+            EXPECT_EQ(window->indexOfChild(window->child(i)), i);
     }
 }
 
@@ -191,11 +206,11 @@ protected:
         GameTest::TearDown();
     }
 
-    static std::vector<std::string> NamesChanged()
+    static std::vector<std::string> Raised(QAccessible::Event type)
     {
         std::vector<std::string> names;
         for (const Notice& notice : notices) {
-            if (notice.type == QAccessible::NameChanged && notice.role == QAccessible::StaticText)
+            if (notice.type == type && notice.role == QAccessible::Notification)
                 names.push_back(notice.name);
         }
         return names;
@@ -204,18 +219,25 @@ protected:
     QAccessible::UpdateHandler previous_ = nullptr;
 };
 
+// A screen reader speaks a notification that shows, wherever the focus is:
+// so the player hears each lost ball and the final score.
 TEST_F(AccessibilityEvents, ACaptionChangeIsAnnounced)
 {
     ScorePoint();
     LoseBall();
-    EXPECT_EQ(NamesChanged(), (std::vector<std::string>{"Puntos=1", "Vidas=2"}));
+    LoseBall();
+    LoseBall();
+    const std::vector<std::string> told{"Puntos=1", "Vidas=2", "Vidas=1", "Vidas=0", "Puntos Finales=1"};
+    EXPECT_EQ(Raised(QAccessible::NameChanged), told);
+    EXPECT_EQ(Raised(QAccessible::ObjectShow), told);
 }
 
 TEST_F(AccessibilityEvents, AnUnchangedCaptionIsNotAnnounced)
 {
     form1->Label1->SetCaption(form1->Label1->Caption());
     form1->smnuNuevoClick(form1);
-    EXPECT_EQ(NamesChanged(), std::vector<std::string>{});
+    EXPECT_EQ(Raised(QAccessible::NameChanged), std::vector<std::string>{});
+    EXPECT_EQ(Raised(QAccessible::ObjectShow), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# What a blind player hears: the real game under the Orca screen reader, in a
+# virtual display with its own session and accessibility buses. Orca logs
+# every phrase it would speak, even without a speech synthesiser. A game is
+# started from the menu and left to lose its three balls: Orca says each lost
+# ball and the final score, and the game keeps the focus all along.
+# Usage: orca_hears.sh QUELVO SOUND_FOLDER
+set -uo pipefail
+quelvo=$(realpath "$1")
+sounds=$(realpath "$2")
+
+# shellcheck source=../../scripts/xdisplay.sh
+source "$(dirname "$0")/../../scripts/xdisplay.sh"
+needs orca Xvfb openbox xdotool dbus-daemon
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$bus_launcher" ] || { echo "skipped: the AT-SPI bus (at-spi2-core) is missing"; tail -5 "$log"; exit 77; }
+
+# Orca keeps its settings and state in a home of its own.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_display
+dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$work/bus" >/dev/null 2>&1 &
+pids+=($!)
+wait_until 10 test -s "$work/bus" || { echo "the session bus did not start"; exit 1; }
+DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+"$bus_launcher" --launch-immediately >/dev/null 2>&1 &
+pids+=($!)
+
+# Orca writes its log in blocks; run with files opened for writing flushed
+# line by line, it lets each phrase be read as soon as it is said.
+run_orca() {
+  /usr/bin/python3 -c '
+import builtins, runpy, sys
+plain_open = builtins.open
+def line_open(file, mode="r", *args, **kwargs):
+    if "w" in mode and not args and "buffering" not in kwargs:
+        kwargs["buffering"] = 1
+    return plain_open(file, mode, *args, **kwargs)
+builtins.open = line_open
+sys.argv = sys.argv[1:]
+runpy.run_path(sys.argv[0], run_name="__main__")
+' "$(command -v orca)" "$@"
+}
+
+# No speech synthesiser is started: Orca logs what it would say all the same.
+log="$work/orca.log"
+SPEECHD_CMD=/bin/false run_orca --replace --user-prefs "$work/orca" --debug-file "$log" >"$work/orca.out" 2>&1 &
+pids+=($!)
+said() { grep -qF "SPEECH OUTPUT: '$1" "$log" 2>/dev/null; }
+said_like() { grep -qE "SPEECH OUTPUT: '$1" "$log" 2>/dev/null; }
+wait_until 60 said "Screen reader on" || { echo "skipped: Orca did not come up"; cat "$work/orca.out"; exit 77; }
+
+mkdir "$work/game"
+cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/game/"
+launch_game "$work/game" "$work/game.log" "$quelvo" || exit 1
+# Juego, Nuevo with the mouse: Orca has its own say over keys, and the keys
+# are not what is checked here.
+xdotool mousemove --window "$win" 15 8 click 1
+sleep 1
+xdotool mousemove --window "$win" 25 32 click 1
+
+check "the application is Tarquel" grep -q "app.name='Tarquel'" "$log"
+check "Orca says the first lost ball" wait_until 60 said "notification Vidas=2"
+check "Orca says the second lost ball" wait_until 60 said "notification Vidas=1"
+check "Orca says the last lost ball" wait_until 60 said "notification Vidas=0"
+check "Orca says the final score" wait_until 10 said_like "notification Puntos Finales=[0-9]+\\."
+check "the game keeps the focus" [ "$(xdotool getactivewindow)" = "$win" ]
+[ "$failed" -eq 0 ] || grep 'SPEECH OUTPUT' "$log"
+finish
