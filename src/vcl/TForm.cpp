@@ -103,6 +103,7 @@ void TForm::SetBorderStyle(TBorderStyle style)
 
 void TForm::SetMenu(TMainMenu* menu)
 {
+    menu->SetFont(font());
     menuBar_ = menu->Bar();
     menuBar_->setParent(this);
     PlaceMenuBar();

@@ -6,6 +6,18 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace {
+void GiveFont(const QList<QAction*>& actions, const QFont& font)
+{
+    for (const QAction* action : actions) {
+        if (QMenu* submenu = action->menu()) {
+            submenu->setFont(font);
+            GiveFont(submenu->actions(), font);
+        }
+    }
+}
+}  // namespace
+
 TMainMenu::TMainMenu() : bar_(std::make_unique<QMenuBar>())
 {
     // Kept inside the window, so the playfield's size is the same on every desktop.
@@ -20,4 +32,10 @@ void TMainMenu::Add(TMenuItem* Item)
         bar_->addMenu(Item->Submenu());
     else
         bar_->addAction(Item->Action());
+}
+
+void TMainMenu::SetFont(const QFont& font)
+{
+    bar_->setFont(font);
+    GiveFont(bar_->actions(), font);
 }

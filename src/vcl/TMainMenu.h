@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QFont;
 class QMenuBar;
 class TMenuItem;
 
@@ -17,6 +18,9 @@ public:
 
     void Add(TMenuItem* Item);
     QMenuBar* Bar() const { return bar_.get(); }
+    // The drop-downs are windows of their own: they take the window's font
+    // only when given it.
+    void SetFont(const QFont& font);
 
 private:
     std::unique_ptr<QMenuBar> bar_;
