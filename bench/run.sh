@@ -9,6 +9,8 @@
 # Start-up and running costs are measured on a private Xvfb display with no
 # window manager; ticks on Qt's offscreen platform; sound on SDL's dummy
 # device (SDL_AUDIODRIVER overrides it). Run it on an otherwise idle machine.
+# The sound through real sound servers (PipeWire, PulseAudio) is measured by
+# bench/sound_servers.sh, beside this one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
@@ -63,7 +65,9 @@ if command -v Xvfb >/dev/null; then
     -- floor ./bench_floor -- quelvo ./quelvo
   echo
   # shellcheck disable=SC2086
-  ./cpu_watch --xvfb "$xvfb" $running --title "Running at 30 ms" --cpu-limit 1.10 --interval 30 \
+  # While a game runs the sound device stays open between hits, so that cues
+  # are heard at once on every server; that may cost up to half the floor again.
+  ./cpu_watch --xvfb "$xvfb" $running --title "Running at 30 ms" --cpu-limit 1.50 --interval 30 \
     -- "floor, moving" ./bench_floor --move -- "game, playing" ./bench_game \
     -- "game, no sound device" env SDL_AUDIODRIVER=none ./bench_game
   echo

@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev
   desktop-file-utils appstream dpkg-dev fakeroot at-spi2-core dbus-daemon
+  # the sound servers of the desktops, started privately by the sound tests
+  pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
 )
 
 missing=()
