@@ -117,7 +117,7 @@ standing() {
   local a b c d
   sleep 1; a=$(switches "$game_pid"); sleep "$seconds"; b=$(switches "$game_pid")
   new_game
-  until_true 120 ticks_stopped
+  wait_until 120 ticks_stopped
   sleep 7; c=$(switches "$game_pid"); sleep "$seconds"; d=$(switches "$game_pid")
   kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null
   stop_servers

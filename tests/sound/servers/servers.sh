@@ -26,26 +26,20 @@ private_session() {
   pids+=($!)
 }
 
-# until_true SECONDS COMMAND...: whether COMMAND succeeds within SECONDS.
-until_true() {
-  local tries=$(($1 * 10)); shift
-  for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-
+server_up() { pactl info >/dev/null 2>&1; }
 sink_ready() { pactl list short sinks 2>/dev/null | grep -q '^[0-9]*[[:space:]]rec[[:space:]]'; }
 
 start_pipewire() {
   pipewire >>"$work/servers.log" 2>&1 &
   server_pids+=($!)
-  until_true 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || return 1
+  wait_until 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || return 1
   wireplumber >>"$work/servers.log" 2>&1 &
   server_pids+=($!)
   pipewire-pulse >>"$work/servers.log" 2>&1 &
   server_pids+=($!)
-  until_true 10 pactl info || return 1
+  wait_until 10 server_up || return 1
   pactl load-module module-null-sink sink_name=rec >/dev/null || return 1
-  until_true 10 sink_ready || return 1
+  wait_until 10 sink_ready || return 1
   pactl set-default-sink rec
 }
 
@@ -53,7 +47,7 @@ start_pulseaudio() {
   pulseaudio -n --daemonize=no --exit-idle-time=-1 -L module-native-protocol-unix \
     -L "module-null-sink sink_name=rec norewinds=1" >>"$work/servers.log" 2>&1 &
   server_pids+=($!)
-  until_true 10 sink_ready || return 1
+  wait_until 10 sink_ready || return 1
   pactl set-default-sink rec
 }
 
