@@ -124,7 +124,7 @@ standing() {
   echo "$((b - a)) $((d - c))"
 }
 
-echo "Sound servers: $(pipewire --version | grep -o 'libpipewire [0-9.]*'), $(pulseaudio --version); SDL $(pkg-config --modversion sdl2 2>/dev/null || echo 2)"
+echo "Sound servers: $(pipewire --version | grep -o 'libpipewire [0-9.]*' | tail -1), $(pulseaudio --version); SDL $(pkg-config --modversion sdl2 2>/dev/null || echo 2)"
 echo
 echo "From a cue's play to its sound at the sink, ms (a cue every 0.5-3.5 s; $cues cues each)"
 printf '%-34s %8s %8s %7s %6s\n' "" median p90 missed load
