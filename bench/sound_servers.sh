@@ -6,25 +6,27 @@
 #     monitor, recorded by parec), at a running game's rhythm (a cue every 0.5
 #     to 3.5 s), on PipeWire (with pipewire-pulse, SDL's default driver) and
 #     on PulseAudio, idle and with two CPU hogs: median and p90;
-#   - CPU of the game playing at its fastest pace plus the server's, against
-#     the floor program (with the idle server) and the game on SDL's dummy
-#     driver;
+#   - CPU of the game playing at its fastest pace plus the sound server's and
+#     the X server's, against the floor program (beside the idle sound server)
+#     and the game on SDL's dummy driver;
 #   - wake-ups of the game's sound threads while it stands before a game and
 #     after a game's end.
 # The machine's load average is printed beside each figure.
-#   bench/sound_servers.sh [--quick] [--before MODULE] [--bin DIR]
+#   bench/sound_servers.sh [--quick] [--before MODULE] [--bin DIR] [--only PART]
 # --before MODULE measures the latencies of another build's sound module too,
-# in the same run (today's, say). Builds in build-bench unless --bin is given.
+# in the same run (today's, say). --only latency, cpu or wakeups runs that
+# part alone. Builds in build-bench unless --bin is given.
 # shellcheck source-path=SCRIPTDIR
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-quick=0 before="" bin=""
+quick=0 before="" bin="" only=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
     --before) before=$(realpath "$2"); shift ;;
     --bin) bin=$(cd "$2" && pwd); shift ;;
-    *) echo "usage: $0 [--quick] [--before MODULE] [--bin DIR]" >&2; exit 2 ;;
+    --only) only=$2; shift ;;
+    *) echo "usage: $0 [--quick] [--before MODULE] [--bin DIR] [--only PART]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -73,16 +75,17 @@ latency() {
 # ticks PID...: CPU clock ticks used so far by these processes, all threads.
 ticks() { local t=0 pid; for pid; do t=$((t + $(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0))); done; echo "$t"; }
 
-# cpu SERVER|none COMMAND...: CPU (% of one core) of COMMAND and the server over $seconds.
+# cpu SERVER|none COMMAND...: CPU (% of one core) of COMMAND, the sound
+# server and the X server over $seconds.
 cpu() {
   local server=$1; shift
   [ "$server" != none ] && { "start_$server" || { echo "-"; return; }; }
   (cd "$bin" && exec "$@" >/dev/null 2>&1) &
   local game=$! before after
   sleep 2
-  before=$(ticks "$game" "${server_pids[@]}")
+  before=$(ticks "$game" "$xvfb_pid" "${server_pids[@]}")
   sleep "$seconds"
-  after=$(ticks "$game" "${server_pids[@]}")
+  after=$(ticks "$game" "$xvfb_pid" "${server_pids[@]}")
   kill "$game" 2>/dev/null; wait "$game" 2>/dev/null
   [ "$server" != none ] && stop_servers
   awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
@@ -125,6 +128,8 @@ standing() {
 }
 
 echo "Sound servers: $(pipewire --version | grep -o 'libpipewire [0-9.]*' | tail -1), $(pulseaudio --version); SDL $(pkg-config --modversion sdl2 2>/dev/null || echo 2)"
+part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
+if part latency; then
 echo
 echo "From a cue's play to its sound at the sink, ms (a cue every 0.5-3.5 s; $cues cues each)"
 printf '%-34s %8s %8s %7s %6s\n' "" median p90 missed load
@@ -144,8 +149,10 @@ for server in pipewire pulseaudio; do
   done
 done
 echo "Targets on PipeWire: median <= 25 ms and p90 <= 45 ms idle, p90 <= 60 ms with the hogs; PulseAudio no worse than --before"
+fi
+if part cpu; then
 echo
-echo "CPU during play at the fastest pace, % of one core over ${seconds} s (game + server)"
+echo "CPU during play at the fastest pace, % of one core over ${seconds} s (program + sound server + X server)"
 for server in pipewire pulseaudio; do
   l=$(load); floor=$(cpu "$server" ./bench_floor --move)
   l2=$(load); game=$(cpu "$server" ./bench_game)
@@ -153,6 +160,8 @@ for server in pipewire pulseaudio; do
   printf '%-12s floor %6s%% (load %s)  game %6s%% (load %s)  game on dummy %6s%% (load %s)  game/floor %s  target <= 1.50\n' \
     "$server" "$floor" "$l" "$game" "$l2" "$dummy" "$l3" "$(awk -v g="$game" -v f="$floor" 'BEGIN { if (f > 0) printf "%.2f", g / f; else print "-" }')"
 done
+fi
+if part wakeups; then
 echo
 echo "Wake-ups of the sound side over ${seconds} s (target 0)"
 for server in pipewire pulseaudio; do
@@ -161,3 +170,4 @@ for server in pipewire pulseaudio; do
   set -- $(standing "$server")
   printf '%-12s standing before a game %4s   after a game'"'"'s end %4s   (load %s)\n' "$server" "${1:--}" "${2:--}" "$l"
 done
+fi

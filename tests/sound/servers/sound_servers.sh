@@ -20,7 +20,8 @@
 # to a second late (the game's service allows much less), so the outcome is
 # what was recorded, not how fast a busy machine was. PROBE_MODULE=PATH plays
 # through another build's sound module, with its own bounds; ROUNDS=N kills
-# the server N times (2 unless given).
+# the server N times (2 unless given); DRIVERS="default pipewire" names the
+# drivers those runs use.
 # shellcheck source-path=SCRIPTDIR
 set -uo pipefail
 probe=$1
@@ -120,8 +121,14 @@ frozen() {
 }
 
 case "$scenario" in
-  killed) for driver in "" pipewire pulseaudio; do killed "$driver" cue; done ;;
-  killed-quiet) for driver in "" pipewire pulseaudio; do killed "$driver" quiet; done ;;
+  killed | killed-quiet)
+    when=cue
+    [ "$scenario" = killed-quiet ] && when=quiet
+    for driver in ${DRIVERS:-default pipewire pulseaudio}; do
+      [ "$driver" = default ] && driver=""
+      killed "$driver" "$when"
+    done
+    ;;
   late) late ;;
   frozen) frozen ;;
   *) echo "unknown scenario $scenario"; exit 2 ;;
