@@ -45,34 +45,39 @@ constexpr int kRate = 48000;
 constexpr int kCueRate = 44100;
 constexpr std::size_t kCueFrames = kCueRate / 4;
 constexpr std::int16_t kLevel = 8000;
-// A sample above this is sound; quiet this long ends a burst.
+// A sample above this is sound. A cue begins after 50 ms of quiet; the cues
+// a run plays are a second or more apart, so quiet of 400 ms ends one.
 constexpr int kThreshold = 1000;
-constexpr int kGapFrames = kRate / 20;
+constexpr int kOnsetGap = kRate / 20;
+constexpr int kCueGap = kRate * 4 / 10;
 constexpr const char* kCueName = "sonda.wav";
 
-// Bursts of sound in a recording, as their lengths in frames.
+// Bursts of sound in a recording: runs of loud frames with less than `gap`
+// frames of quiet between them, each as the number of its loud frames.
 class Bursts {
 public:
+    explicit Bursts(long gap) : gap_(gap), quietFor_(gap) { }
+
     // Takes the next frame's loudness; whether a burst began with it.
     bool Add(int level)
     {
-        if (level > kThreshold) {
-            const bool began = quietFor_ >= kGapFrames;
-            if (began)
-                lengths.push_back(0);
-            if (!lengths.empty())
-                lengths.back() += quietFor_ < kGapFrames ? quietFor_ + 1 : 1;
-            quietFor_ = 0;
-            return began;
+        if (level <= kThreshold) {
+            ++quietFor_;
+            return false;
         }
-        ++quietFor_;
-        return false;
+        const bool began = quietFor_ >= gap_;
+        if (began)
+            lengths.push_back(0);
+        ++lengths.back();
+        quietFor_ = 0;
+        return began;
     }
 
     std::vector<long> lengths;
 
 private:
-    long quietFor_ = kGapFrames;
+    long gap_;
+    long quietFor_;
 };
 
 int Loudness(const std::int16_t* frame)
@@ -80,14 +85,14 @@ int Loudness(const std::int16_t* frame)
     return std::max(std::abs(int(frame[0])), std::abs(int(frame[1])));
 }
 
-// Cues in a recording, and other bursts. A server can glitch at the start of a
-// stream, dropping or repeating a few of its buffers; a burst of 60% to 140%
-// of the cue's length is the cue heard, a shorter one only a click or a
-// fragment.
+// Cues in a recording, and other bursts. A busy machine or a server that has
+// just restarted may drop or repeat a buffer within a cue: a burst with 60%
+// to 140% of the cue's frames is the cue heard, a smaller one only a click or
+// a fragment.
 int Count(const char* file)
 {
     std::ifstream in(file, std::ios::binary);
-    Bursts bursts;
+    Bursts bursts(kCueGap);
     std::int16_t frame[2];
     while (in.read(reinterpret_cast<char*>(frame), sizeof frame))
         bursts.Add(Loudness(frame));
@@ -127,7 +132,7 @@ private:
     void Read()
     {
         std::vector<std::int16_t> block(2 * 96);
-        Bursts bursts;
+        Bursts bursts(kOnsetGap);
         for (;;) {
             const std::size_t got = std::fread(block.data(), 4, block.size() / 2, pipe_);
             const Clock::time_point now = Clock::now();
