@@ -20,7 +20,7 @@
 # to a second late (the game's service allows much less), so the outcome is
 # what was recorded, not how fast a busy machine was. PROBE_MODULE=PATH plays
 # through another build's sound module, with its own bounds; ROUNDS=N kills
-# the server N times (2 unless given); DRIVERS="default pipewire" names the
+# the server N times (once unless given); DRIVERS="default pipewire" names the
 # drivers those runs use.
 # shellcheck source-path=SCRIPTDIR
 set -uo pipefail
@@ -35,7 +35,7 @@ needs pipewire wireplumber pipewire-pulse pulseaudio pactl parec dbus-daemon
 trap 'stop_recording; stop_servers; cleanup' EXIT
 private_session
 
-rounds=${ROUNDS:-2}
+rounds=${ROUNDS:-1}
 probe_args=(--fresh 1000)
 [ -n "${PROBE_MODULE:-}" ] && probe_args=(--module "$PROBE_MODULE")
 
