@@ -27,6 +27,7 @@ private_session() {
 }
 
 server_up() { pactl info >/dev/null 2>&1; }
+load_sink() { sink_ready || pactl load-module module-null-sink sink_name=rec >/dev/null 2>&1; sink_ready; }
 sink_ready() { pactl list short sinks 2>/dev/null | grep -q '^[0-9]*[[:space:]]rec[[:space:]]'; }
 
 start_pipewire() {
@@ -38,8 +39,8 @@ start_pipewire() {
   pipewire-pulse >>"$work/servers.log" 2>&1 &
   server_pids+=($!)
   wait_until 10 server_up || return 1
-  pactl load-module module-null-sink sink_name=rec >/dev/null || return 1
-  wait_until 10 sink_ready || return 1
+  # pipewire-pulse may answer before PipeWire can make the sink.
+  wait_until 10 load_sink || return 1
   pactl set-default-sink rec
 }
 
