@@ -58,11 +58,13 @@ void TApplication::Terminate()
 
 QString TApplication::Title() const
 {
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    name = name.section(QLatin1Char('.'), 0, 0);
-    if (name.isEmpty())
-        return name;
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return TitleOf(QCoreApplication::applicationFilePath());
+}
+
+QString TApplication::TitleOf(const QString& programFile)
+{
+    const QString name = QFileInfo(programFile).fileName().section(QLatin1Char('.'), 0, 0);
+    return name.left(1) + name.mid(1).toLower();
 }
 
 void TApplication::HandleException(const std::exception& E)

@@ -29,8 +29,10 @@ public:
     void Terminate();
     TForm* MainForm() const { return mainForm_; }
 
-    // The program file's name without folder and extension, capitalised.
+    // The program file's name without its folder and from its first "." on,
+    // every letter after the first in lower case: the report's caption.
     QString Title() const;
+    static QString TitleOf(const QString& programFile);
 
     // Calls a handler. An exception that escapes it ends the handler where it
     // was raised and is reported; the message loop and the timers go on.
