@@ -2,6 +2,7 @@
 #include "TApplication.h"
 
 #include "MediaService.h"
+#include "ShutdownSignals.h"
 #include "TForm.h"
 
 #include <QApplication>
@@ -22,6 +23,17 @@ void TApplication::Initialize()
 {
     // Closing the dialogs only hides them; the main window alone ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
+    ShutdownSignals::Install([this] { CloseOnSignal(); });
+}
+
+void TApplication::CloseOnSignal()
+{
+    // As "Salir": closing the main window ends every message loop, a dialog's
+    // too, and the windows are destroyed after Run.
+    if (mainForm_)
+        mainForm_->Close();
+    else
+        Terminate();
 }
 
 void TApplication::AddForm(TForm* form)

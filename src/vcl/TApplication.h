@@ -45,6 +45,7 @@ public:
     const ErrorReport& Report() const { return report_; }
 
 private:
+    void CloseOnSignal();
     void AddForm(TForm* form);
     void RunCreateHandler(TForm* form);
 
