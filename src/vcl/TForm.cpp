@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -174,8 +175,11 @@ void TForm::showEvent(QShowEvent* event)
         return;
     }
     shown_ = true;
-    if (position_ == poScreenCenter)
+    if (position_ == poScreenCenter) {
         CentreOnScreen();
+        centrePending_ = true;
+        windowHandle()->installEventFilter(this);
+    }
     // The first showing gives OnResize its first run, before the first paint;
     // a launcher that shows the window at another size makes it a change.
     const int w = width();
@@ -193,10 +197,23 @@ void TForm::showEvent(QShowEvent* event)
 
 void TForm::CentreOnScreen()
 {
+    // The window's own frame, once the window manager has reported it.
+    QWindow* window = windowHandle();
     const QRect screen = this->screen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
-        screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+    const QSize outer = window->frameGeometry().size();
+    window->setFramePosition(QPoint(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
+        screen.y() + std::max(0, (screen.height() - outer.height()) / 2)));
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first exposure comes once the window manager has framed the window.
+    if (centrePending_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        centrePending_ = false;
+        windowHandle()->removeEventFilter(this);
+        CentreOnScreen();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)
@@ -231,15 +248,35 @@ void TForm::closeEvent(QCloseEvent* event)
 void TForm::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Minimizing hides the window without closing it: it stays modal.
+    if (event->spontaneous())
+        return;
     lastFocus_ = focusWidget();
     if (modalLoop_ && modalResult_ == mrNone)
         SetModalResult(mrCancel);
+}
+
+void TForm::BelongToMainForm()
+{
+    TForm* owner = Application->MainForm();
+    if (!owner || owner == this)
+        return;
+    // A dialog to the window manager, with the buttons the window asked for,
+    // kept above the window it blocks.
+    if (windowType() != Qt::Dialog)
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    winId();
+    windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 int TForm::ShowModal()
 {
     modalResult_ = mrNone;
     setWindowModality(Qt::ApplicationModal);
+    BelongToMainForm();
+    // Closed while minimized, it opens as a window again.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
