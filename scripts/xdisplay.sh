@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # A virtual X display with a window manager, for the end-to-end tests and the
 # screenshot. Sourced. Gives $work, a scratch folder removed at exit; $pids,
-# processes ended at exit; needs, check, finish and start_display.
+# processes ended at exit; needs, check, finish, wait_until and start_display.
 
 # needs TOOL...: a test that cannot run without them is skipped.
 needs() {
@@ -31,15 +31,28 @@ finish() {
   [ "$failed" -eq 0 ]
 }
 
-# start_display: a private Xvfb on a free display, with openbox on it.
+# wait_until SECONDS CMD...: runs CMD until it succeeds, for at most SECONDS.
+wait_until() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# The window manager is up once it has named itself on the root window.
+wm_running() { xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# start_display [WM]: a private Xvfb on a free display, with openbox (or WM) on it.
 start_display() {
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -1 "$work/display")"
-  openbox >/dev/null 2>&1 &
+  "${1:-openbox}" >/dev/null 2>&1 &
   pids+=($!)
+  wait_until 10 wm_running
   sleep 0.5
 }
 

@@ -33,16 +33,17 @@ TEST_F(ShutdownTest, EachSignalEndsTheRunWhateverIsOpen)
         std::function<void()> open;
         std::function<bool()> isOpen;
     } situations[] = {
-        {"during a game", [] { }, [] { return form1->Timer1->Enabled(); }},
+        {"during a game", [] {}, [] { return form1->Timer1->Enabled(); }},
         {"with the instructions open", [] { form1->mnuinstrucc->Action()->trigger(); },
             [] { return QApplication::activeModalWidget() == instrucc; }},
         {"with the about window open", [] { form1->mnuACercade1->Action()->trigger(); },
             [] { return QApplication::activeModalWidget() == sobre; }},
-        {"with a report open", [this] {
-             recorder.failing = {"golpe.wav"};
-             BallOnPaddle();
-             Tick();
-         },
+        {"with a report open",
+            [this] {
+                recorder.failing = {"golpe.wav"};
+                BallOnPaddle();
+                Tick();
+            },
             [] { return Application->Report().Box() != nullptr; }},
     };
     const struct {
