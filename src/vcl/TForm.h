@@ -47,8 +47,11 @@ public:
     TCanResizeEvent OnCanResize;
     TNotifyEvent OnResize;
 
-    // Hides a modally shown window with mrCancel; closing the main window ends
-    // the application.
+    // The application's first window; closing it ends the application.
+    bool IsMainForm() const { return mainForm_; }
+    void SetMainForm(bool value) { mainForm_ = value; }
+
+    // Hides a modally shown window with mrCancel.
     void Close();
     int ShowModal();
     int ModalResult() const { return modalResult_; }
@@ -77,6 +80,7 @@ private:
     void ApplyClientSize(int clientWidth, int clientHeight);
     void CentreOnScreen();
     void BelongToMainForm();
+    static TForm* MainWindow();
 
     std::vector<TGraphicControl*> controls_;
     QPointer<QWidget> menuBar_;
@@ -90,6 +94,7 @@ private:
     // Centred before the window manager framed it: centred again, frame and
     // all, once the window is on screen.
     bool centrePending_ = false;
+    bool mainForm_ = false;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
 };

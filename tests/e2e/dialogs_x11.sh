@@ -26,8 +26,10 @@ start_game() { launch_game "$1" "$work/game.log" "${2:-$quelvo}" || exit 1; }
 dialog_up() { dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -1); [ -n "$dialog" ]; }
 dialog_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
 # geometry WINDOW: sets x, y (client) and w, h; frame: its frame's left, top, width, height.
-geometry() { eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
-  /^ +Width:/{print "w="$2} /^ +Height:/{print "h="$2}')"; }
+geometry() {
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {X = $4} /Absolute upper-left Y/ {Y = $4}
+    /^ +Width:/ {W = $2} /^ +Height:/ {H = $2} END {print X, Y, W, H}')
+}
 frame() {
   geometry "$1"
   local l=0 r=0 t=0 b=0
