@@ -170,9 +170,10 @@ void TForm::ApplyClientSize(int clientWidth, int clientHeight)
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // A window shown again gives the focus back to the control that had it.
+    // A window shown again gives the focus back to the control that had it
+    // when it closed; one restored from minimized keeps its own.
     if (shown_) {
-        if (lastFocus_)
+        if (lastFocus_ && !event->spontaneous())
             lastFocus_->setFocus(Qt::ActiveWindowFocusReason);
         return;
     }

@@ -214,6 +214,19 @@ TEST_F(DialogTest, ADialogClosedWhileMinimizedOpensAsAWindow)
     });
 }
 
+TEST_F(DialogTest, ARestoredDialogKeepsItsFocus)
+{
+    Open(instrucc, form1->mnuinstrucc.get(), [&] { instrucc->Memo1->setFocus(); });
+    Open(instrucc, form1->mnuinstrucc.get(), [&] {
+        instrucc->cerrar->setFocus();
+        instrucc->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        instrucc->setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(instrucc->focusWidget(), instrucc->cerrar.get());
+    });
+}
+
 // The credit is seen whole when the window opens: the box is not scrolled to
 // show its end.
 TEST_F(DialogTest, TheCreditFitsItsBox)
