@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
   googletest libgtest-dev
-  xvfb xdotool x11-utils imagemagick openbox
+  xvfb xdotool x11-utils imagemagick openbox icewm weston qt6-wayland
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev
   desktop-file-utils appstream dpkg-dev fakeroot at-spi2-core dbus-daemon
