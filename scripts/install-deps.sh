@@ -1,19 +1,45 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian 12 packages that building, running and testing Tarquel need.
-# Does nothing when they are all there; uses sudo when not run as root.
+# Installs the Debian 12 packages that Tarquel needs, by group:
+#   scripts/install-deps.sh play        building and playing the game
+#   scripts/install-deps.sh play test   also the tests, fuzzing, sanitizers,
+#                                       benchmarks and package checks
+# With no group, both. Does nothing when they are all there; uses sudo when
+# not run as root.
 set -euo pipefail
 
-packages=(
-  cmake g++ pkg-config clang-format
-  qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
+# The compiler, CMake, Qt Widgets (whose CMake files ask for the GL headers),
+# libsndfile and SDL2 for the sound module, fonts for the window, and Qt's
+# Wayland platform so that the game opens on Wayland desktops too.
+play=(
+  cmake g++ pkg-config
+  qt6-base-dev libgl-dev qt6-wayland fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
+)
+
+# Everything else: GoogleTest; the virtual display, window manager and tools
+# that drive and read the real game; the accessibility bus; the package
+# builders and validators; Clang and its runtimes for fuzzing, Valgrind;
+# the X headers of the benchmarks' watchers; the style and script checks.
+test=(
   googletest libgtest-dev
   xvfb xdotool x11-utils imagemagick openbox
+  at-spi2-core dbus-daemon
+  desktop-file-utils appstream dpkg-dev fakeroot lintian
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev
-  desktop-file-utils appstream dpkg-dev fakeroot at-spi2-core dbus-daemon
+  clang-format shellcheck
 )
+
+[ $# -gt 0 ] || set -- play test
+packages=()
+for group; do
+  case $group in
+    play) packages+=("${play[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    *) echo "usage: $0 [play] [test]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
