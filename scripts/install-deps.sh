@@ -20,7 +20,8 @@ play=(
 # Everything else: GoogleTest; the virtual display, window manager and tools
 # that drive and read the real game; the accessibility bus; the package
 # builders and validators; Clang and its runtimes for fuzzing, Valgrind;
-# the X headers of the benchmarks' watchers; the style and script checks.
+# the X headers of the benchmarks' watchers; the style and script checks
+# (git lists the scripts).
 test=(
   googletest libgtest-dev
   xvfb xdotool x11-utils imagemagick openbox
@@ -28,7 +29,7 @@ test=(
   desktop-file-utils appstream dpkg-dev fakeroot lintian
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev
-  clang-format shellcheck
+  clang-format shellcheck git
 )
 
 [ $# -gt 0 ] || set -- play test

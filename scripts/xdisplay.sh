@@ -1,7 +1,18 @@
 # SPDX-License-Identifier: MIT
-# A virtual X display with a window manager, for the end-to-end tests and the
-# screenshot. Sourced. Gives $work, a scratch folder removed at exit; $pids,
-# processes ended at exit; needs, check, finish and start_display.
+# shellcheck shell=bash
+# A virtual X display with a window manager, for the end-to-end tests, the
+# benchmarks and the screenshot. Sourced. Gives $work, a scratch folder
+# removed at exit, and $pids, processes ended at exit; and these helpers:
+#   needs TOOL...          skip the test (exit 77) unless every TOOL is there
+#   check NAME CMD...      count CMD's success or failure, said as NAME
+#   finish                 the closing count; fails if any check failed
+#   wait_until SECS CMD... true as soon as CMD succeeds, false after SECS
+#   start_xvfb             a private Xvfb: DISPLAY and $xvfb_pid set
+#   start_display          start_xvfb, and openbox managing it
+#   launch_game DIR LOG CMD...  the game started in DIR: $game_pid, $win set
+#   new_game, quit_game    Juego/Nuevo; Juego/Salir and the game's exit code
+#   game_exit              waits for the game to end; its exit code
+#   window_up NAME [SECS], window_gone NAME   a visible window, by title regex
 
 # needs TOOL...: a test that cannot run without them is skipped.
 needs() {
@@ -31,16 +42,35 @@ finish() {
   [ "$failed" -eq 0 ]
 }
 
-# start_display: a private Xvfb on a free display, with openbox on it.
-start_display() {
+wait_until() {
+  local limit=$1 start=${EPOCHREALTIME/./}
+  shift
+  until "$@"; do
+    [ $((${EPOCHREALTIME/./} - start)) -lt $((limit * 1000000)) ] || return 1
+    sleep 0.1
+  done
+}
+
+start_xvfb() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -1 "$work/display")"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  if ! wait_until 10 test -s "$work/display"; then
+    echo "Xvfb did not start:"
+    cat "$work/xvfb.log"
+    exit 1
+  fi
+  DISPLAY=":$(head -1 "$work/display")"
+  export DISPLAY
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+start_display() {
+  start_xvfb
   openbox >/dev/null 2>&1 &
   pids+=($!)
-  sleep 0.5
+  wait_until 10 wm_running || { echo "openbox did not start"; exit 1; }
 }
 
 # launch_game FOLDER LOG COMMAND...: starts the game's COMMAND in FOLDER, its
@@ -57,5 +87,16 @@ launch_game() {
   sleep 0.3
 }
 
-# new_game: Juego, Nuevo in the focused game window.
 new_game() { xdotool key alt+j; sleep 0.3; xdotool key n; }
+
+game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+game_exit() { wait_until 5 game_gone && wait "$game_pid"; }
+quit_game() {
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  xdotool key alt+j; sleep 0.3; xdotool key s
+  game_exit
+}
+
+window_up() { timeout "${2:-5}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+window_gone() { wait_until 5 no_window "$1"; }

@@ -13,6 +13,7 @@ quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 limit=${3:-50}
 
+# shellcheck source=../../scripts/xdisplay.sh
 source "$(dirname "$0")/../../scripts/xdisplay.sh"
 needs Xvfb openbox xdotool import compare setpriv
 start_display
@@ -30,10 +31,8 @@ start_game() {
 report_up() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quelvo$' 2>/dev/null | head -1; }
 report_shown() { [ -n "$(report_up)" ]; }
 reports() { grep -c '^tarquel-trace [0-9.]* report ' "$1"; }
-wait_reports() {  # LOG COUNT: until the trace has COUNT reports, at most 20 s
-  for _ in $(seq 200); do [ "$(reports "$1")" -ge "$2" ] && return 0; sleep 0.1; done
-  return 1
-}
+has_reports() { [ "$(reports "$1")" -ge "$2" ]; }
+wait_reports() { wait_until 20 has_reports "$@"; }  # LOG COUNT
 # The longest time from a tick to the report it raised, in whole ms.
 slowest_report() {
   awk '$1 == "tarquel-trace" && $3 == "tick" { tick = $2 }
@@ -49,14 +48,9 @@ dismiss() {  # Enter on the report, tried again if it did not have the focus yet
   for _ in 1 2 3; do
     box=$(report_up 5) || return 1
     xdotool windowactivate --sync "$box" >/dev/null 2>&1 && xdotool key Return
-    for _ in $(seq 20); do report_up 0.1 >/dev/null || return 0; done
+    wait_until 2 no_window '^Quelvo$' && return 0
   done
   return 1
-}
-ends_when_asked() {
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+j; sleep 0.3; xdotool key s
-  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$game_pid"
 }
 
 # make_hostile KIND FOLDER: the three sound names there, as KIND.
@@ -87,7 +81,7 @@ play_hostile() {
   check "$kind: each report within $limit ms of its tick (slowest $(slowest_report "$log") ms)" \
     [ "$(slowest_report "$log")" -le "$limit" ]
   dismiss >/dev/null
-  check "$kind: the game ends when asked, with exit code 0" ends_when_asked
+  check "$kind: the game ends when asked, with exit code 0" quit_game
 }
 
 play_hostile fifo 'es una tubería (FIFO), no un archivo'
@@ -100,14 +94,13 @@ mkdir "$work/no_device"
 cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/no_device/"
 log="$work/no_device.log"
 if start_game "$work/no_device" "$log" env SDL_AUDIODRIVER=tarquel-ningun-driver; then
-  told() { for _ in $(seq 200); do grep -q 'sin sonido' "$log" && return 0; sleep 0.1; done; return 1; }
-  check "no device: a cue is played, and the lack told" told
+  check "no device: a cue is played, and the lack told" wait_until 20 grep -q 'sin sonido' "$log"
   sleep 1
   check "no device: the game plays on" moving
   check "no device: nothing is reported" [ "$(reports "$log")" = 0 ]
   check "no device: no report on screen" [ -z "$(report_up 1)" ]
   check "no device: the lack is told once" [ "$(grep -c 'sin sonido' "$log")" = 1 ]
-  check "no device: the game ends when asked, with exit code 0" ends_when_asked
+  check "no device: the game ends when asked, with exit code 0" quit_game
 else
   check "no device: the game starts" false
 fi
@@ -121,7 +114,7 @@ if quelvo="$work/alone/quelvo" start_game "$work/alone" "$log"; then
   check "no module: the report names the reason" grep -q "report .*falta el módulo de sonido del juego" "$log"
   check "no module: it closes" dismiss
   check "no module: the game plays on" moving
-  check "no module: the game ends when asked, with exit code 0" ends_when_asked
+  check "no module: the game ends when asked, with exit code 0" quit_game
 else
   check "no module: the game starts" false
 fi

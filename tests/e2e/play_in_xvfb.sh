@@ -7,6 +7,7 @@ set -uo pipefail
 quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 
+# shellcheck source=../../scripts/xdisplay.sh
 source "$(dirname "$0")/../../scripts/xdisplay.sh"
 needs Xvfb openbox xdotool import convert compare
 start_display
@@ -30,12 +31,6 @@ leftmost_paddle_x() {
 same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
 different_shots() { ! same_shots "$@"; }
 between() { [ "${1:-0}" -ge "$2" ] && [ "${1:-0}" -le "$3" ]; }
-window_up() { timeout "${2:-5}" xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
-window_gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done; return 1; }
-exits_zero() {
-  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$game_pid"
-}
 
 # A game in a folder with the three sounds.
 mkdir "$work/with_sounds"
@@ -68,13 +63,12 @@ xdotool windowactivate --sync "$win" >/dev/null 2>&1
 new_game; sleep 0.5; shot moving1; sleep 0.3; shot moving2
 check "Juego, Nuevo sets the ball moving" different_shots moving1 moving2
 
-xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+j; sleep 0.3; xdotool key s
-check "Salir ends the game with exit code 0" exits_zero
+check "Salir ends the game with exit code 0" quit_game
 
 # Alt+F4 ends it the same way.
 start_game "$work/with_sounds"
 xdotool key alt+F4
-check "Alt+F4 ends the game with exit code 0" exits_zero
+check "Alt+F4 ends the game with exit code 0" game_exit
 
 # Without its sounds, the first cue is reported under the program's name.
 mkdir "$work/no_sounds"
