@@ -8,11 +8,11 @@
 # not run as root.
 set -euo pipefail
 
-# The compiler, CMake, Qt Widgets (whose CMake files ask for the GL headers),
+# The compiler, CMake and make, Qt Widgets (whose CMake files ask for the GL headers),
 # libsndfile and SDL2 for the sound module, fonts for the window, and Qt's
 # Wayland platform so that the game opens on Wayland desktops too.
 play=(
-  cmake g++ pkg-config
+  cmake make g++ pkg-config
   qt6-base-dev libgl-dev qt6-wayland fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
 )
