@@ -21,9 +21,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_TARQUEL_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DropComments.cmake)
 
-# Only the game, installed under /usr with DESTDIR, so that the desktop entry,
-# written at install time, names the paths the package installs to.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};game;/")
+# Only the game and the package's lintian overrides, installed under /usr
+# with DESTDIR, so that the desktop entry, written at install time, names the
+# paths the package installs to.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};game;/"
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
