@@ -8,11 +8,11 @@ set -uo pipefail
 cd "$1" || exit 1
 spdx="SPDX-License-Identifier: MIT"
 
-# licence_line FILE: the line that should carry the licence.
+# licence_line FILE: the line that should carry the licence, in $line.
 licence_line() {
-  local first
-  first=$(head -1 "$1")
-  if [[ $first == '#!'* ]]; then sed -n 2p "$1"; else printf '%s\n' "$first"; fi
+  local second=""
+  { IFS= read -r line; IFS= read -r second; } <"$1"
+  if [[ $line == '#!'* ]]; then line=$second; fi
 }
 
 missing=0
@@ -22,7 +22,8 @@ while IFS= read -r -d '' file; do
     *.6) want=".\\\" $spdx" ;;
     *) want="# $spdx" ;;
   esac
-  if [ "$(licence_line "$file")" != "$want" ]; then
+  licence_line "$file"
+  if [ "$line" != "$want" ]; then
     echo "no licence line: $file"
     missing=$((missing + 1))
   fi
