@@ -19,14 +19,14 @@ play=(
 
 # Everything else: GoogleTest; the virtual display, window manager and tools
 # that drive and read the real game; the accessibility bus; the package
-# builders and validators; Clang and its runtimes for fuzzing, Valgrind;
+# builders (CPack asks dpkg-dev and file for its dependencies) and validators; Clang and its runtimes for fuzzing, Valgrind;
 # the X headers of the benchmarks' watchers; the style and script checks
 # (git lists the scripts).
 test=(
   googletest libgtest-dev
   xvfb xdotool x11-utils imagemagick openbox
   at-spi2-core dbus-daemon
-  desktop-file-utils appstream dpkg-dev fakeroot lintian
+  desktop-file-utils appstream dpkg-dev file fakeroot lintian
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev
   clang-format shellcheck git
