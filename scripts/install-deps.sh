@@ -19,9 +19,9 @@ play=(
 
 # Everything else: GoogleTest; the virtual display, window manager and tools
 # that drive and read the real game; the accessibility bus; the package
-# builders (CPack asks dpkg-dev and file for its dependencies) and validators; Clang and its runtimes for fuzzing, Valgrind;
-# the X headers of the benchmarks' watchers; the style and script checks
-# (git lists the scripts).
+# builders (CPack asks dpkg-dev and file for the dependencies) and checkers;
+# Clang and its runtimes for fuzzing, Valgrind; the X headers of the
+# benchmarks' watchers; the style and script checks (git lists the scripts).
 test=(
   googletest libgtest-dev
   xvfb xdotool x11-utils imagemagick openbox
