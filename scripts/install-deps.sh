@@ -18,11 +18,11 @@ play=(
 )
 
 # Everything else: GoogleTest; the virtual display, window managers, a Wayland
-# compositor and the tools
-# that drive and read the real game; the accessibility bus; the package
-# builders (CPack asks dpkg-dev and file for the dependencies) and checkers;
-# Clang and its runtimes for fuzzing, Valgrind; the X headers of the
-# benchmarks' watchers; the style and script checks (git lists the scripts).
+# compositor and the tools that drive and read the real game; the
+# accessibility bus; the package builders (CPack asks dpkg-dev and file for
+# the dependencies) and checkers; Clang and its runtimes for fuzzing,
+# Valgrind; the X headers of the benchmarks' watchers; the style and script
+# checks (git lists the scripts); the desktops' sound servers.
 test=(
   googletest libgtest-dev
   xvfb xdotool x11-utils imagemagick openbox icewm weston
@@ -31,7 +31,6 @@ test=(
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev
   clang-format shellcheck git
-  # the sound servers of the desktops, started privately by the sound tests
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
 )
 
