@@ -12,7 +12,7 @@ Tsobre::Tsobre()
 
     Edit1 = std::make_unique<TEdit>(this);
     Edit1->SetBounds(8, 8, 313, 81);
-    Edit1->setText(QStringLiteral("Tarquel, del Taller de Juegos Tarquel, Academia Quelvo de Programación"));
+    Edit1->setText(QStringLiteral("Taller de Juegos Tarquel, Academia Quelvo"));
     // What a screen reader calls the edit box when the focus comes to it.
     Edit1->setAccessibleName(QStringLiteral("Créditos"));
     Button1 = std::make_unique<TButton>(this);

@@ -28,7 +28,7 @@ start_game() {
   launch_game "$folder" "$log" "$@" "$quelvo" && new_game
 }
 
-report_up() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quelvo$' 2>/dev/null | head -1; }
+report_up() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^quelvo$' 2>/dev/null | head -1; }
 report_shown() { [ -n "$(report_up)" ]; }
 reports() { grep -c '^tarquel-trace [0-9.]* report ' "$1"; }
 has_reports() { [ "$(reports "$1")" -ge "$2" ]; }
@@ -48,7 +48,7 @@ dismiss() {  # Enter on the report, tried again if it did not have the focus yet
   for _ in 1 2 3; do
     box=$(report_up 5) || return 1
     xdotool windowactivate --sync "$box" >/dev/null 2>&1 && xdotool key Return
-    wait_until 2 no_window '^Quelvo$' && return 0
+    wait_until 2 no_window '^quelvo$' && return 0
   done
   return 1
 }
