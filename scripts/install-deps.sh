@@ -9,9 +9,9 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
   googletest libgtest-dev
-  xvfb xdotool x11-utils imagemagick openbox
+  xvfb xdotool x11-utils imagemagick openbox xrestop pulseaudio
   clang libclang-rt-14-dev valgrind
-  libx11-dev libxdamage-dev libxext-dev
+  libx11-dev libxdamage-dev libxext-dev libxtst-dev
   desktop-file-utils appstream dpkg-dev fakeroot at-spi2-core dbus-daemon
 )
 

@@ -28,14 +28,15 @@ leftmost_paddle_x() {
 }
 
 same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
-different_shots() { ! same_shots "$@"; }
 between() { [ "${1:-0}" -ge "$2" ] && [ "${1:-0}" -le "$3" ]; }
-window_up() { timeout "${2:-5}" xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
-window_gone() { for _ in $(seq 50); do xdotool search --onlyvisible --name "$1" >/dev/null || return 0; sleep 0.1; done; return 1; }
-exits_zero() {
-  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$game_pid"
-}
+# The waits below end as soon as what they wait for is seen; their bounds only
+# stop a broken build from hanging the run.
+window_up() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
+window_hidden() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
+window_gone() { wait_until 20 window_hidden "$1"; }
+paddle_at() { shot paddle; [ "$(leftmost_paddle_x paddle)" = "$1" ]; }
+moved_since() { shot now; ! same_shots "$1" now; }
+exits_zero() { wait_until 60 game_ended && wait "$game_pid"; }
 
 # A game in a folder with the three sounds.
 mkdir "$work/with_sounds"
@@ -45,8 +46,9 @@ check "the title" [ "$(xdotool getwindowname "$win")" = "Tarquel  Ver 1.0      p
 shot start
 x0=$(leftmost_paddle_x start)
 check "the paddle centred at the bottom" between "$x0" 231 236
-xdotool key h; sleep 0.3; shot after_h
-check "h moves the paddle 40 pixels" [ "$(leftmost_paddle_x after_h)" = "$((x0 + 40))" ]
+xdotool key h
+check "h moves the paddle 40 pixels" wait_until 20 paddle_at "$((x0 + 40))"
+shot after_h
 sleep 0.5; shot still
 check "the ball stands still before a game" same_shots after_h still
 
@@ -65,10 +67,10 @@ xdotool key Tab Return
 check "its Cerrar button closes it" window_gone '^A cerca de\.\.$'
 
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
-new_game; sleep 0.5; shot moving1; sleep 0.3; shot moving2
-check "Juego, Nuevo sets the ball moving" different_shots moving1 moving2
+new_game; shot moving1
+check "Juego, Nuevo sets the ball moving" wait_until 20 moved_since moving1
 
-xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+j; sleep 0.3; xdotool key s
+xdotool windowactivate --sync "$win" >/dev/null 2>&1; pick_from_menu alt+j s
 check "Salir ends the game with exit code 0" exits_zero
 
 # Alt+F4 ends it the same way.

@@ -80,7 +80,7 @@ check_installed() {
 # its window (Juego, Nuevo); sets game_pid and win.
 start_game() {
   launch_game "$1" "$work/game.log" "$2" || return 1
-  new_game; sleep 0.3
+  new_game
   rm -f "$work/before.png"
 }
 
@@ -106,20 +106,17 @@ labels_shot() {
 # call: either changes a label and plays a sound.
 a_cue_comes() {
   [ -f "$work/before.png" ] || labels_shot before
-  for _ in $(seq 120); do
-    sleep 0.5
-    labels_shot now
-    if [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" != "0" ]; then
-      mv "$work/now.png" "$work/before.png"
-      return 0
-    fi
-  done
-  return 1
+  wait_until 60 labels_changed
+}
+labels_changed() {
+  labels_shot now
+  [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" != "0" ] || return 1
+  mv "$work/now.png" "$work/before.png"
 }
 
 # A sound that cannot be opened is reported in a box captioned "Quelvo", the
 # program's name, that comes up with the cue.
-sound_reported_missing() { timeout 15 xdotool search --sync --onlyvisible --name '^Quelvo$' >/dev/null; }
+sound_reported_missing() { timeout 60 xdotool search --sync --onlyvisible --name '^Quelvo$' >/dev/null; }
 no_sound_reported() { ! xdotool search --onlyvisible --name '^Quelvo$' >/dev/null; }
 
 # check_plays_with_sounds FOLDER PROGRAM WHAT: started from FOLDER, the game
