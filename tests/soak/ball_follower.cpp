@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kPaddleHeight = 25;       // the paddle's picture, at the bottom of the window
-constexpr int kPaddleRodRow = 11;       // a row of the paddle that is solid across its width
-constexpr int kTopBand = 48;            // the menu's and labels' rows, where the ball is not looked for
-constexpr int kDeadZone = 20;           // no key while the ball is this close to the paddle's middle
+constexpr int kPaddleHeight = 25;                      // the paddle's picture, at the bottom of the window
+constexpr int kPaddleRodRow = 11;                      // a row of the paddle that is solid across its width
+constexpr int kTopBand = 48;                           // the menu's and labels' rows, where the ball is not looked for
+constexpr int kDeadZone = 20;                          // no key while the ball is this close to the paddle's middle
 constexpr auto kLook = std::chrono::milliseconds(40);  // between two looks: twice a tick or more
 
 struct Span {
