@@ -6,10 +6,14 @@
 # run must pass: a test that fails here decides on how fast something happened
 # rather than on what happened. The busy loops end with the script, however
 # it ends.
-#   scripts/test-under-load.sh [RUNS]      (3 unless given)
+#   scripts/test-under-load.sh [RUNS [COMMAND...]]   (3 runs of scripts/test.sh unless given)
+# A COMMAND runs instead of scripts/test.sh, for a part of the tests, e.g.
+#   scripts/test-under-load.sh 1 ctest --test-dir build -R 'sound|Timer' --repeat until-fail:3
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-3}
+shift || true
+[ $# -gt 0 ] || set -- scripts/test.sh
 
 hogs=()
 stop_hogs() {
@@ -27,7 +31,7 @@ echo "$(nproc) busy loops: ${hogs[*]}"
 passed=0
 for run in $(seq "$runs"); do
   echo "== run $run of $runs under load ($(cut -d' ' -f1-3 /proc/loadavg))"
-  if scripts/test.sh; then
+  if "$@"; then
     passed=$((passed + 1))
     echo "== run $run passed"
   else
