@@ -44,31 +44,22 @@ else
   ticks=1000 cues=300
 fi
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../scripts/xdisplay.sh
+source "$root/scripts/xdisplay.sh"
 
 if command -v Xvfb >/dev/null; then
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -1 "$work/display")"
+  start_xvfb  # no window manager: the floor and the game are measured bare
   # shellcheck disable=SC2086
   ./start_watch $start --paint-limit 1.10 --memory-limit 1.15 \
     -- floor ./bench_floor -- quelvo ./quelvo
   echo
   # shellcheck disable=SC2086
-  ./cpu_watch --xvfb "$xvfb" $running --title "Running at 30 ms" --cpu-limit 1.10 --interval 30 \
+  ./cpu_watch --xvfb "$xvfb_pid" $running --title "Running at 30 ms" --cpu-limit 1.10 --interval 30 \
     -- "floor, moving" ./bench_floor --move -- "game, playing" ./bench_game \
     -- "game, no sound device" env SDL_AUDIODRIVER=none ./bench_game
   echo
   # shellcheck disable=SC2086
-  ./cpu_watch --xvfb "$xvfb" $standing --title "Standing before a game" --still 1 \
+  ./cpu_watch --xvfb "$xvfb_pid" $standing --title "Standing before a game" --still 1 \
     -- "floor, still" ./bench_floor -- "quelvo, before a game" ./quelvo
   echo
 else

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "WaveFileCheck.h"
 
+#include "CueStream.h"
 #include "EMCIDeviceError.h"
 #include "WaveFile.h"
-
-#include <SDL_audio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,17 +19,11 @@ namespace {
 
 // The block the player decodes at a time, and odd ones that split frames
 // and blocks of the file's own encoding differently.
-constexpr std::size_t kBlocks[] = {1024, 1, 7, 333};
-constexpr std::size_t kPlayerBlock = 1024;
-constexpr std::size_t kDeviceRate = 48000;
+constexpr std::size_t kBlocks[] = {CueStream::kBlockFrames, 1, 7, 333};
+// What the device asks of the callback at a time.
+constexpr int kDeviceBufferBytes = 1024 * CueStream::kDeviceFrameBytes;
 // Blocks the opening check reads: the first callbacks of a cue.
 constexpr int kFirstBlocks = 4;
-
-// Blocks of silence after a sound at `rate`, as the player puts them.
-int SilentBlocks(int rate)
-{
-    return std::max(1, (rate + static_cast<int>(kDeviceRate) - 1) / static_cast<int>(kDeviceRate));
-}
 
 class Broken : public std::runtime_error {
 public:
@@ -90,67 +83,45 @@ std::vector<float> Decode(WaveFile& file, std::size_t block, std::size_t maxFram
     return all;
 }
 
-// How SdlMediaService streams a sound to the device: gets of one device
-// buffer, a block of the file put whenever a get falls short, and at the end
-// silence, to carry the end through the resampler, and a flush. Returns the
-// frames that came out.
-std::size_t Convert(const WaveHeader& h, const std::vector<float>& samples)
+// The frames the player gives the device for the sound, through the very
+// stream its callback plays, asked for a device buffer at a time.
+std::size_t Convert(const std::string& name)
 {
-    SDL_AudioStream* stream = SDL_NewAudioStream(
-        AUDIO_F32SYS, static_cast<Uint8>(h.channels), h.sampleRate, AUDIO_S16SYS, 2, static_cast<int>(kDeviceRate));
-    if (stream == nullptr)
-        throw Broken("no audio stream for " + std::to_string(h.sampleRate) + " Hz");
-    const std::size_t block = kPlayerBlock * static_cast<std::size_t>(h.channels);
-    const std::vector<float> silence(block, 0.0f);
-    std::vector<std::uint8_t> out(kPlayerBlock * 4);
+    CueStream stream(name);
+    if (!stream.Playable())
+        throw Broken("no audio stream for " + std::to_string(stream.Header().sampleRate) + " Hz");
+    std::vector<Uint8> out(kDeviceBufferBytes);
     std::size_t total = 0;
-    std::size_t fed = 0;
-    bool drained = false;
-    for (;;) {
-        const int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()));
-        total += static_cast<std::size_t>(std::max(got, 0));
-        if (got < 0 || (drained && got == 0))
-            break;
-        if (drained || static_cast<std::size_t>(got) == out.size())
-            continue;
-        const std::size_t put = std::min(block, samples.size() - fed);
-        if (put > 0 && SDL_AudioStreamPut(stream, samples.data() + fed, static_cast<int>(put * sizeof(float))) == 0) {
-            fed += put;
-            continue;
-        }
-        for (int i = 0; i < SilentBlocks(h.sampleRate); ++i)
-            SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(block * sizeof(float)));
-        SDL_AudioStreamFlush(stream);
-        drained = true;
-    }
-    SDL_FreeAudioStream(stream);
-    return total / 4;
+    while (const int got = stream.Render(out.data(), kDeviceBufferBytes))
+        total += static_cast<std::size_t>(got);
+    return total / CueStream::kDeviceFrameBytes;
 }
 
 // The whole sound comes out, give or take a few of the file's frames blurred
 // at its ends, and at most the silence after it besides.
-void CheckConversion(const WaveHeader& h, const std::vector<float>& samples)
+void CheckConversion(const std::string& name, const WaveHeader& h, const std::vector<float>& samples)
 {
     const std::size_t frames = samples.size() / static_cast<std::size_t>(h.channels);
-    const std::size_t out = Convert(h, samples);
+    const std::size_t out = Convert(name);
     const auto rate = static_cast<std::size_t>(h.sampleRate);
-    const std::size_t expected = frames * kDeviceRate / rate;
-    const std::size_t tolerance = 64 + 4 * kDeviceRate / rate;
-    const std::size_t silent = SilentBlocks(h.sampleRate) * kPlayerBlock * kDeviceRate / rate;
+    const auto deviceRate = static_cast<std::size_t>(CueStream::kDeviceRate);
+    const std::size_t expected = frames * deviceRate / rate;
+    const std::size_t tolerance = 64 + 4 * deviceRate / rate;
+    const std::size_t silent = CueStream::PaddingFrames(h.sampleRate);
     if (out + tolerance < expected || out > expected + silent + tolerance)
         throw Broken(std::to_string(frames) + " frames at " + std::to_string(rate) + " Hz became " + std::to_string(out)
-            + " at " + std::to_string(kDeviceRate) + " Hz");
+            + " at " + std::to_string(deviceRate) + " Hz");
 }
 
 void CheckRefusal(const std::string& name, const EMCIDeviceError& error)
 {
-    const std::string prefix = "No se puede abrir el sonido \"" + name + "\": ";
+    const std::string prefix = CannotOpenText(name, "");
     const std::string text = error.what();
     if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size())
         throw Broken("refused with a text that gives no reason: " + text);
 }
 
-void CheckOpened(WaveFile& file, std::size_t fileBytes)
+void CheckOpened(const std::string& name, WaveFile& file, std::size_t fileBytes)
 {
     const WaveHeader& h = file.Header();
     CheckHeader(h);
@@ -162,21 +133,22 @@ void CheckOpened(WaveFile& file, std::size_t fileBytes)
             throw Broken(
                 "read again after a rewind, in blocks of " + std::to_string(kBlocks[i]) + ", the samples differ");
     }
-    CheckConversion(h, first);
+    CheckConversion(name, h, first);
 }
 
 // The first blocks only, as the first callbacks of a cue read them.
-void CheckFirstBlocks(WaveFile& file, std::size_t fileBytes)
+void CheckFirstBlocks(const std::string&, WaveFile& file, std::size_t fileBytes)
 {
     const WaveHeader& h = file.Header();
     CheckHeader(h);
     const auto channels = static_cast<std::size_t>(h.channels);
-    std::vector<float> buffer(kPlayerBlock * channels);
+    constexpr std::size_t kBlock = CueStream::kBlockFrames;
+    std::vector<float> buffer(kBlock * channels);
     std::size_t frames = 0;
     for (int block = 0; block < kFirstBlocks; ++block) {
-        const std::size_t got = file.Read(buffer.data(), kPlayerBlock);
-        if (got > kPlayerBlock)
-            throw Broken("read " + std::to_string(got) + " frames into room for " + std::to_string(kPlayerBlock));
+        const std::size_t got = file.Read(buffer.data(), kBlock);
+        if (got > kBlock)
+            throw Broken("read " + std::to_string(got) + " frames into room for " + std::to_string(kBlock));
         frames += got;
         if (frames > fileBytes / static_cast<std::size_t>(h.channels * h.bitsPerSample / 8))
             throw Broken("more frames than the file's bytes can hold");
@@ -204,7 +176,7 @@ template <typename Check> Verdict Judge(std::span<const std::uint8_t> bytes, Che
             return verdict;
         }
         verdict.opened = true;
-        opened(*file, bytes.size());
+        opened(name, *file, bytes.size());
     } catch (const Broken& broken) {
         verdict.broken = broken.what();
     } catch (const std::exception& escaped) {

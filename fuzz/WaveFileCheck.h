@@ -2,7 +2,7 @@
 // What must hold for any bytes at all under a sound's name: the file is
 // either refused with the game's own error, or it opens, decodes to samples
 // within [-1, 1], no more of them than its bytes can hold, the same samples
-// again after a rewind, and converts to the device's format.
+// again after a rewind, and the player's stream gives the device all of it.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ pkg-config clang-format
+  cmake g++ pkg-config clang-format shellcheck
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
   googletest libgtest-dev

@@ -11,6 +11,7 @@ for tool in Xvfb openbox xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh"; exit 1; }
 done
 
+# shellcheck source=xdisplay.sh
 source scripts/xdisplay.sh
 start_display
 

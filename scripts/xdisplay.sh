@@ -1,8 +1,19 @@
 # SPDX-License-Identifier: MIT
-# A virtual X display with a window manager, for the end-to-end tests and the
-# screenshot. Sourced. Gives $work, a scratch folder removed at exit; $pids,
-# processes ended at exit; needs, check, finish, wait_until, start_display,
-# launch_game, pick_from_menu, game_ended and new_game.
+# shellcheck shell=bash
+# A virtual X display with a window manager, for the end-to-end tests, the
+# benchmarks and the screenshot. Sourced. Gives $work, a scratch folder
+# removed at exit, and $pids, processes ended at exit; and these helpers:
+#   needs TOOL...          skip the test (exit 77) unless every TOOL is there
+#   check NAME CMD...      count CMD's success or failure, said as NAME
+#   finish                 the closing count; fails if any check failed
+#   wait_until SECS CMD... true as soon as CMD succeeds, false after SECS
+#   start_xvfb             a private Xvfb: DISPLAY and $xvfb_pid set
+#   start_display          start_xvfb, and openbox managing it
+#   launch_game DIR LOG CMD...  the game started in DIR: $game_pid, $win set
+#   pick_from_menu KEY ITEM   opens a menu with KEY and, once it is up, picks ITEM
+#   new_game, quit_game    Juego/Nuevo; Juego/Salir and the game's exit code
+#   game_exit              waits for the game to end; its exit code
+#   window_up NAME [SECS], window_gone NAME   a visible window, by title regex
 
 # needs TOOL...: a test that cannot run without them is skipped.
 needs() {
@@ -32,30 +43,36 @@ finish() {
   [ "$failed" -eq 0 ]
 }
 
-# wait_until SECONDS COMMAND...: as soon as COMMAND succeeds; fails if it
-# has not within SECONDS, which only bounds a hang: a busy machine waits longer.
 wait_until() {
-  local end=$((SECONDS + $1))
+  local limit=$1 start=${EPOCHREALTIME/./}
   shift
   until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
+    [ $((${EPOCHREALTIME/./} - start)) -lt $((limit * 1000000)) ] || return 1
     sleep 0.1
   done
 }
 
-# start_display: a private Xvfb on a free display, with openbox on it, once
-# openbox manages it.
-start_display() {
+start_xvfb() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  wait_until 30 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(head -1 "$work/display")"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  pids+=("$xvfb_pid")
+  if ! wait_until 10 test -s "$work/display"; then
+    echo "Xvfb did not start:"
+    cat "$work/xvfb.log"
+    exit 1
+  fi
+  DISPLAY=":$(head -1 "$work/display")"
+  export DISPLAY
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+start_display() {
+  start_xvfb
   openbox >/dev/null 2>&1 &
   pids+=($!)
-  wait_until 30 window_manager_up || { echo "openbox did not start"; exit 1; }
+  wait_until 10 wm_running || { echo "openbox did not start"; exit 1; }
 }
-window_manager_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # launch_game FOLDER LOG COMMAND...: starts the game's COMMAND in FOLDER, its
 # output into LOG, and waits for its window; sets game_pid and win. Fails, with
@@ -71,8 +88,7 @@ launch_game() {
   sleep 0.3
 }
 
-# pick_from_menu KEY ITEM: opens a menu of the focused game window with KEY
-# and, once its popup is up, picks ITEM.
+# The menu's popup is one more visible window of the game's.
 pick_from_menu() {
   local before
   before=$(game_windows)
@@ -83,12 +99,20 @@ pick_from_menu() {
 game_windows() { xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | wc -l; }
 more_game_windows_than() { [ "$(game_windows)" -gt "$1" ]; }
 
-# game_ended: the game's process has exited (it may wait to be reaped).
-game_ended() {
+new_game() { pick_from_menu alt+j n; }
+
+# Gone, or ended and waiting to be reaped. The wait only bounds a hang.
+game_gone() {
   local state
   state=$(ps -o stat= -p "$game_pid")
   [ -z "$state" ] || [ "${state:0:1}" = Z ]
 }
+game_exit() { wait_until 60 game_gone && wait "$game_pid"; }
+quit_game() {
+  timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  pick_from_menu alt+j s && game_exit
+}
 
-# new_game: Juego, Nuevo in the focused game window.
-new_game() { pick_from_menu alt+j n; }
+window_up() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }
+no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+window_gone() { wait_until 20 no_window "$1"; }

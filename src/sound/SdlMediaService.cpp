@@ -1,24 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "SdlMediaService.h"
 
-#include "WaveFile.h"
+#include "CueStream.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-constexpr int kDeviceRate = 48000;
-constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
-constexpr Uint8 kDeviceChannels = 2;
 // 1024 frames is about 21 ms at 48 kHz: a cue is heard within a tick or two.
 constexpr Uint16 kDeviceFrames = 1024;
-// How many frames the callback decodes at a time.
-constexpr std::size_t kBlockFrames = 1024;
 
 void WarnSilent(const char* why)
 {
@@ -27,86 +21,27 @@ void WarnSilent(const char* why)
 
 }  // namespace
 
-// One opened file. It is converted to the device's format by an SDL audio
-// stream; once playing, only the callback reads the file and the stream.
+// One opened file. Once playing, only the callback reads its stream.
 class SdlMediaService::Sound : public MediaDevice {
 public:
-    Sound(SdlMediaService& service, const std::string& fileName) : service_(service), file_(fileName)
-    {
-        const WaveHeader& header = file_.Header();
-        stream_ = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(header.channels), header.sampleRate,
-            kDeviceFormat, kDeviceChannels, kDeviceRate);
-        block_.resize(kBlockFrames * static_cast<std::size_t>(header.channels));
-    }
+    Sound(SdlMediaService& service, const std::string& fileName) : service_(service), stream_(fileName) { }
 
-    ~Sound() override
-    {
-        service_.Stop(*this);
-        if (stream_ != nullptr)
-            SDL_FreeAudioStream(stream_);
-    }
+    ~Sound() override { service_.Stop(*this); }
 
     void Play() override { service_.Start(*this); }
 
-    bool Playable() const { return stream_ != nullptr; }
+    bool Playable() const { return stream_.Playable(); }
 
     // Under the device's lock.
-    void Restart()
-    {
-        file_.Rewind();
-        SDL_AudioStreamClear(stream_);
-        drained_ = false;
-    }
+    void Restart() { stream_.Restart(); }
 
     // On the callback thread: fills `out` as far as the sound goes; whether
     // any of it was sound.
-    bool Render(Uint8* out, int length)
-    {
-        int done = 0;
-        while (done < length) {
-            const int got = SDL_AudioStreamGet(stream_, out + done, length - done);
-            if (got < 0)
-                break;
-            done += got;
-            if (done == length || drained_)
-                break;
-            Feed();
-        }
-        return done > 0;
-    }
+    bool Render(Uint8* out, int length) { return stream_.Render(out, length) > 0; }
 
 private:
-    void Feed()
-    {
-        const std::size_t frames = file_.Read(block_.data(), kBlockFrames);
-        const auto bytes = static_cast<int>(frames * sizeof(float) * static_cast<std::size_t>(file_.Header().channels));
-        if (frames == 0 || SDL_AudioStreamPut(stream_, block_.data(), bytes) != 0) {
-            PutSilence();
-            SDL_AudioStreamFlush(stream_);
-            drained_ = true;
-        }
-    }
-
-    // SDL 2's resampler holds back the end of the sound, as long as 512 frames
-    // at the lower of the file's and the device's rates, and its flush does not
-    // always give it out: nothing at all when the sound ended on a boundary of
-    // its own buffer. Twice as much silence after the sound carries it through,
-    // so that a cue at another rate than the device's is heard to its end.
-    void PutSilence()
-    {
-        const int rate = file_.Header().sampleRate;
-        const int blocks = std::max(1, (rate + kDeviceRate - 1) / kDeviceRate);
-        const auto bytes = static_cast<int>(block_.size() * sizeof(float));
-        std::fill(block_.begin(), block_.end(), 0.0f);
-        for (int i = 0; i < blocks; ++i)
-            SDL_AudioStreamPut(stream_, block_.data(), bytes);
-    }
-
     SdlMediaService& service_;
-    WaveFile file_;
-    SDL_AudioStream* stream_ = nullptr;
-    std::vector<float> block_;
-    bool drained_ = false;
+    CueStream stream_;
 };
 
 SdlMediaService::SdlMediaService(std::chrono::milliseconds linger)
@@ -218,9 +153,9 @@ void SdlMediaService::OpenOutput(std::unique_lock<std::mutex>& lock)
         }
     }
     SDL_AudioSpec wanted{};
-    wanted.freq = kDeviceRate;
-    wanted.format = kDeviceFormat;
-    wanted.channels = kDeviceChannels;
+    wanted.freq = CueStream::kDeviceRate;
+    wanted.format = CueStream::kDeviceFormat;
+    wanted.channels = CueStream::kDeviceChannels;
     wanted.samples = kDeviceFrames;
     wanted.callback = &SdlMediaService::Mix;
     wanted.userdata = this;

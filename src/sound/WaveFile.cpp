@@ -17,7 +17,7 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& fileName, const std::string& reason)
 {
-    throw EMCIDeviceError("No se puede abrir el sonido \"" + fileName + "\": " + reason);
+    throw CannotOpen(fileName, reason);
 }
 
 std::string OpenFailure(int error)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FormAccessible.h"
 
-#include "TApplication.h"
 #include "TForm.h"
 #include "TLabel.h"
 
@@ -70,39 +69,52 @@ QAccessibleInterface* LabelInterface(TForm* form, const TLabel* label)
     return created;
 }
 
-}  // namespace
-
-FormAccessible::FormAccessible(TForm* form) : QAccessibleWidget(form, QAccessible::Window)
-{
-}
-
-QAccessibleInterface* FormAccessible::Create(const QString&, QObject* object)
+QAccessibleInterface* Create(const QString&, QObject* object)
 {
     auto* form = dynamic_cast<TForm*>(object);
     return form ? new FormAccessible(form) : nullptr;
 }
 
-void FormAccessible::CaptionChanged(TForm* form, const TLabel* label)
+// Tells assistive technology, when any listens, that a caption changed, and
+// forgets the interface of a label that is going away.
+class LabelObserver : public TControlObserver {
+public:
+    void CaptionChanged(TForm* form, const TGraphicControl* control) override
+    {
+        const auto* label = dynamic_cast<const TLabel*>(control);
+        if (!label || !QAccessible::isActive())
+            return;
+        QAccessibleEvent event(LabelInterface(form, label), QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    void ControlRemoved(const TGraphicControl* control) override
+    {
+        auto& ids = LabelIds();
+        if (const auto found = ids.find(control); found != ids.end()) {
+            QAccessible::deleteAccessibleInterface(found->second);
+            ids.erase(found);
+        }
+    }
+};
+
+}  // namespace
+
+void FormAccessible::Install()
 {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent event(LabelInterface(form, label), QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    static LabelObserver observer;
+    QAccessible::installFactory(&Create);
+    TGraphicControl::SetObserver(&observer);
 }
 
-void FormAccessible::ControlRemoved(const TGraphicControl* control)
+FormAccessible::FormAccessible(TForm* form) : QAccessibleWidget(form, QAccessible::Window)
 {
-    auto& ids = LabelIds();
-    if (const auto found = ids.find(control); found != ids.end()) {
-        QAccessible::deleteAccessibleInterface(found->second);
-        ids.erase(found);
-    }
 }
 
 // Every window but the main one is one of the game's dialogs.
 QAccessible::Role FormAccessible::role() const
 {
-    return Application->MainForm() == Form() ? QAccessible::Window : QAccessible::Dialog;
+    return Form()->IsMainForm() ? QAccessible::Window : QAccessible::Dialog;
 }
 
 TForm* FormAccessible::Form() const

@@ -15,12 +15,10 @@ class FormAccessible : public QAccessibleWidget {
 public:
     explicit FormAccessible(TForm* form);
 
-    // The factory through which Qt builds the interface of every window.
-    static QAccessibleInterface* Create(const QString& className, QObject* object);
-    // Tells assistive technology, when any listens, that a caption changed.
-    static void CaptionChanged(TForm* form, const TLabel* label);
-    // Forgets the interface of a control that is going away.
-    static void ControlRemoved(const TGraphicControl* control);
+    // Makes every window readable, once at start-up: the factory through which
+    // Qt builds the interface of every window, and the observer that follows
+    // the labels the windows draw themselves.
+    static void Install();
 
     QAccessible::Role role() const override;
     int childCount() const override;

@@ -20,10 +20,7 @@ class MissingService : public MediaService {
 public:
     explicit MissingService(std::string why) : why_(std::move(why)) { }
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override
-    {
-        throw EMCIDeviceError("No se puede abrir el sonido \"" + fileName + "\": " + why_);
-    }
+    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override { throw CannotOpen(fileName, why_); }
 
 private:
     std::string why_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TApplication.h"
 
+#include "Dispatch.h"
+#include "FormAccessible.h"
 #include "MediaService.h"
 #include "TForm.h"
 
@@ -22,21 +24,22 @@ void TApplication::Initialize()
 {
     // Closing the dialogs only hides them; the main window alone ends the run.
     QApplication::setQuitOnLastWindowClosed(false);
+    SetExceptionReporter([](const std::exception& E) { Application->HandleException(E); });
+    FormAccessible::Install();
 }
 
 void TApplication::AddForm(TForm* form)
 {
     forms_.emplace_back(form);
-    if (!mainForm_)
+    if (!mainForm_) {
         mainForm_ = form;
+        form->SetMainForm(true);
+    }
 }
 
 void TApplication::RunCreateHandler(TForm* form)
 {
-    Dispatch([form] {
-        if (form->OnCreate)
-            form->OnCreate(form);
-    });
+    Fire(form->OnCreate, form);
 }
 
 void TApplication::Run()
@@ -49,11 +52,6 @@ void TApplication::Run()
     // neither the start nor the first cue waits for it.
     QTimer::singleShot(kSoundLoadDelay, [] { MediaService::Prepare(); });
     QApplication::exec();
-}
-
-void TApplication::Terminate()
-{
-    QCoreApplication::quit();
 }
 
 QString TApplication::Title() const

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The application object: owns the windows, runs the message loop, and is the
-// one place through which every handler of every window is called.
+// The application object: owns the windows, runs the message loop, and reports
+// the failures that escape the game's handlers.
 #pragma once
 
 #include "ErrorReport.h"
@@ -26,15 +26,12 @@ public:
 
     // Shows the main window and handles messages until the main window closes.
     void Run();
-    void Terminate();
     TForm* MainForm() const { return mainForm_; }
 
     // The program file's name without folder and extension, capitalised.
     QString Title() const;
 
-    // Calls a handler. An exception that escapes it ends the handler where it
-    // was raised and is reported; the message loop and the timers go on.
-    template <class Handler> void Dispatch(Handler&& handler) noexcept;
+    // Reports a failure in a box over the main window.
     void HandleException(const std::exception& E);
 
     // Destroys every window, last created first: at exit, and between tests.
@@ -67,15 +64,4 @@ template <class F> void TApplication::CreateForm(F*& Reference)
     }
     AddForm(form);
     RunCreateHandler(form);
-}
-
-template <class Handler> void TApplication::Dispatch(Handler&& handler) noexcept
-{
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        HandleException(e);
-    } catch (...) {
-        HandleException(std::runtime_error(""));
-    }
 }

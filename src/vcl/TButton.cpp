@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TButton.h"
 
-#include "TApplication.h"
+#include "Dispatch.h"
 
 TButton::TButton(TForm* Owner) : TWinControl(Owner)
 {
@@ -13,8 +13,5 @@ void TButton::Click()
 {
     if (modalResult_ != 0)
         Owner()->SetModalResult(modalResult_);
-    Application->Dispatch([this] {
-        if (OnClick)
-            OnClick(this);
-    });
+    Fire(OnClick, this);
 }

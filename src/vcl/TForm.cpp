@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "TForm.h"
 
-#include "FormAccessible.h"
-#include "TApplication.h"
+#include "Dispatch.h"
 #include "TGraphicControl.h"
 #include "TMainMenu.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -55,8 +55,6 @@ TForm::TForm()
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);
     setAutoFillBackground(true);
-    // Assistive technology reads the labels that the window draws itself.
-    QAccessible::installFactory(&FormAccessible::Create);
 }
 
 TForm::~TForm() = default;
@@ -148,20 +146,14 @@ void TForm::ApplyClientSize(int clientWidth, int clientHeight)
     bool allowed = true;
     // ClientWidth still reads the old size here. A changed NewWidth or
     // NewHeight is not applied: nothing in the game asks for that.
-    Application->Dispatch([&] {
-        if (OnCanResize)
-            OnCanResize(this, newWidth, newHeight, allowed);
-    });
+    Fire(OnCanResize, this, newWidth, newHeight, allowed);
     if (!allowed) {
         resize(clientWidth_, clientHeight_ + MenuBarHeight(clientWidth_));
         return;
     }
     clientWidth_ = clientWidth;
     clientHeight_ = clientHeight;
-    Application->Dispatch([&] {
-        if (OnResize)
-            OnResize(this);
-    });
+    Fire(OnResize, this);
 }
 
 void TForm::showEvent(QShowEvent* event)
@@ -183,10 +175,7 @@ void TForm::showEvent(QShowEvent* event)
     if (w != clientWidth_ || h != clientHeight_)
         ApplyClientSize(w, h);
     else
-        Application->Dispatch([this] {
-            if (OnResize)
-                OnResize(this);
-        });
+        Fire(OnResize, this);
     if (!focusWidget() && !focusNextPrevChild(true))
         setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -210,7 +199,7 @@ void TForm::keyPressEvent(QKeyEvent* event)
     const bool control = event->modifiers() & Qt::ControlModifier;
     for (const char32_t typed : event->text().toUcs4()) {
         TChar Key = control ? WithControl(typed) : typed;
-        Application->Dispatch([&] { OnKeyPress(this, Key); });
+        Fire(OnKeyPress, this, Key);
     }
 }
 
@@ -224,8 +213,8 @@ void TForm::closeEvent(QCloseEvent* event)
     event->accept();
     if (modalLoop_)
         SetModalResult(mrCancel);
-    else if (Application->MainForm() == this)
-        Application->Terminate();
+    else if (mainForm_)
+        QCoreApplication::quit();
 }
 
 void TForm::hideEvent(QHideEvent* event)
@@ -267,7 +256,6 @@ void TForm::InsertControl(TGraphicControl* control)
 void TForm::RemoveControl(TGraphicControl* control)
 {
     std::erase(controls_, control);
-    FormAccessible::ControlRemoved(control);
 }
 
 void TForm::InvalidateClientRect(const QRect& rect)

@@ -47,8 +47,11 @@ public:
     TCanResizeEvent OnCanResize;
     TNotifyEvent OnResize;
 
-    // Hides a modally shown window with mrCancel; closing the main window ends
-    // the application.
+    // The application's first window; closing it ends the application.
+    bool IsMainForm() const { return mainForm_; }
+    void SetMainForm(bool value) { mainForm_ = value; }
+
+    // Hides a modally shown window with mrCancel.
     void Close();
     int ShowModal();
     int ModalResult() const { return modalResult_; }
@@ -85,6 +88,7 @@ private:
     TPosition position_ = poDesigned;
     TBorderStyle borderStyle_ = bsSizeable;
     bool shown_ = false;
+    bool mainForm_ = false;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
 };

@@ -3,6 +3,15 @@
 
 #include "TForm.h"
 
+namespace {
+TControlObserver* observer = nullptr;
+}
+
+void TGraphicControl::SetObserver(TControlObserver* value)
+{
+    observer = value;
+}
+
 TGraphicControl::TGraphicControl(TForm* Owner) : owner_(Owner)
 {
     owner_->InsertControl(this);
@@ -12,6 +21,8 @@ TGraphicControl::~TGraphicControl()
 {
     Invalidate();
     owner_->RemoveControl(this);
+    if (observer)
+        observer->ControlRemoved(this);
 }
 
 void TGraphicControl::SetBounds(int left, int top, int width, int height)
@@ -28,4 +39,10 @@ void TGraphicControl::Invalidate() const
 {
     if (!bounds_.isEmpty())
         owner_->InvalidateClientRect(bounds_);
+}
+
+void TGraphicControl::CaptionChanged() const
+{
+    if (observer)
+        observer->CaptionChanged(owner_, this);
 }

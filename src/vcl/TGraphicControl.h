@@ -9,6 +9,18 @@
 
 class QPainter;
 class TForm;
+class TGraphicControl;
+
+// Hears what becomes of the controls that windows draw themselves: assistive
+// technology listens so that a screen reader can follow them.
+class TControlObserver {
+public:
+    virtual void CaptionChanged(TForm* form, const TGraphicControl* control) = 0;
+    virtual void ControlRemoved(const TGraphicControl* control) = 0;
+
+protected:
+    ~TControlObserver() = default;
+};
 
 class TGraphicControl : public TObject {
 public:
@@ -30,9 +42,13 @@ public:
     // Draws the control in its window's client coordinates.
     virtual void Paint(QPainter& painter) const = 0;
 
+    // One observer for every control, set once at start-up.
+    static void SetObserver(TControlObserver* observer);
+
 protected:
     TForm* Owner() const { return owner_; }
     void Invalidate() const;
+    void CaptionChanged() const;
 
 private:
     TForm* owner_;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TLabel.h"
 
-#include "FormAccessible.h"
 #include "TForm.h"
 
 #include <QFontMetrics>
@@ -19,7 +18,7 @@ void TLabel::SetCaption(const QString& value)
     caption_ = value;
     Invalidate();
     AdjustSize();
-    FormAccessible::CaptionChanged(Owner(), this);
+    CaptionChanged();
 }
 
 void TLabel::SetAutoSize(bool value)

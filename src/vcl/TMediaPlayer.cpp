@@ -28,8 +28,7 @@ void TMediaPlayer::Open()
 {
     device_.reset();
     if (DeviceType == dtAutoSelect && !HasWaveExtension(FileName))
-        throw EMCIDeviceError(
-            "No se puede abrir el sonido \"" + FileName + "\": el juego solo reproduce archivos .wav");
+        throw CannotOpen(FileName, "el juego solo reproduce archivos .wav");
     device_ = MediaService::Current().OpenWave(FileName);
 }
 

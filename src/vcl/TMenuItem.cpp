@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "TMenuItem.h"
 
-#include "TApplication.h"
+#include "Dispatch.h"
 
 #include <QAction>
 #include <QMenu>
 
 TMenuItem::TMenuItem(const QString& Caption) : action_(std::make_unique<QAction>(Caption))
 {
-    QObject::connect(action_.get(), &QAction::triggered, action_.get(), [this] {
-        Application->Dispatch([this] {
-            if (OnClick)
-                OnClick(this);
-        });
-    });
+    QObject::connect(action_.get(), &QAction::triggered, action_.get(), [this] { Fire(OnClick, this); });
 }
 
 TMenuItem::~TMenuItem() = default;

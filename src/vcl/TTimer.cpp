@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TTimer.h"
 
-#include "TApplication.h"
+#include "Dispatch.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -13,10 +13,7 @@ TTimer::TTimer()
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
         Trace::Line("tick");
-        Application->Dispatch([this] {
-            if (OnTimer)
-                OnTimer(this);
-        });
+        Fire(OnTimer, this);
     });
     Update();
 }

@@ -308,8 +308,13 @@ TEST(Icon, NavyBallWithGlossOnTopAndPlainBelow)
 TEST(Icon, OutlineStepsThroughGreyAndSilverIntoWhiteCorners)
 {
     const QImage img = picture(":/art/icon.png");
-    for (QRect corner : {QRect(0, 0, 8, 8), QRect(24, 0, 8, 8), QRect(0, 24, 8, 8), QRect(24, 24, 8, 8)}) {
-        SCOPED_TRACE(corner.x() * 100 + corner.y());
+    const struct {
+        const char* name;
+        QRect rect;
+    } corners[] = {{"top left", QRect(0, 0, 8, 8)}, {"top right", QRect(24, 0, 8, 8)},
+        {"bottom left", QRect(0, 24, 8, 8)}, {"bottom right", QRect(24, 24, 8, 8)}};
+    for (const auto& [name, corner] : corners) {
+        SCOPED_TRACE(name);
         EXPECT_GE(count(img, corner, kWhite), 8);
         EXPECT_GE(count(img, corner, kGrey), 1);
         EXPECT_GE(count(img, corner, kSilver), 1);

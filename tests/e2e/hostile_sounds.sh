@@ -14,6 +14,7 @@ quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 limit=${3:-50}
 
+# shellcheck source=../../scripts/xdisplay.sh
 source "$(dirname "$0")/../../scripts/xdisplay.sh"
 needs Xvfb openbox xdotool setpriv
 start_display
@@ -68,7 +69,7 @@ ends_when_asked() {
     timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1
     pick_from_menu alt+j s >/dev/null && break
   done
-  wait_until 60 game_ended && wait "$game_pid"
+  game_exit
 }
 
 # make_hostile KIND FOLDER: the three sound names there, as KIND.
@@ -117,7 +118,7 @@ if start_game "$work/no_device" "$log" env SDL_AUDIODRIVER=tarquel-ningun-driver
   check "no device: nothing is reported" [ "$(reports "$log")" = 0 ]
   check "no device: no report on screen" [ -z "$(report_up 1)" ]
   check "no device: the lack is told once" [ "$(grep -c 'sin sonido' "$log")" = 1 ]
-  check "no device: the game ends when asked, with exit code 0" ends_when_asked
+  check "no device: the game ends when asked, with exit code 0" quit_game
 else
   check "no device: the game starts" false
 fi

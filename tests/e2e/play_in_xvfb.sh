@@ -7,6 +7,7 @@ set -uo pipefail
 quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 
+# shellcheck source=../../scripts/xdisplay.sh
 source "$(dirname "$0")/../../scripts/xdisplay.sh"
 needs Xvfb openbox xdotool import convert compare
 start_display
@@ -31,12 +32,8 @@ same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)
 between() { [ "${1:-0}" -ge "$2" ] && [ "${1:-0}" -le "$3" ]; }
 # The waits below end as soon as what they wait for is seen; their bounds only
 # stop a broken build from hanging the run.
-window_up() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" >/dev/null; }
-window_hidden() { ! xdotool search --onlyvisible --name "$1" >/dev/null; }
-window_gone() { wait_until 20 window_hidden "$1"; }
 paddle_at() { shot paddle; [ "$(leftmost_paddle_x paddle)" = "$1" ]; }
 moved_since() { shot now; ! same_shots "$1" now; }
-exits_zero() { wait_until 60 game_ended && wait "$game_pid"; }
 
 # A game in a folder with the three sounds.
 mkdir "$work/with_sounds"
@@ -70,13 +67,12 @@ xdotool windowactivate --sync "$win" >/dev/null 2>&1
 new_game; shot moving1
 check "Juego, Nuevo sets the ball moving" wait_until 20 moved_since moving1
 
-xdotool windowactivate --sync "$win" >/dev/null 2>&1; pick_from_menu alt+j s
-check "Salir ends the game with exit code 0" exits_zero
+check "Salir ends the game with exit code 0" quit_game
 
 # Alt+F4 ends it the same way.
 start_game "$work/with_sounds"
 xdotool key alt+F4
-check "Alt+F4 ends the game with exit code 0" exits_zero
+check "Alt+F4 ends the game with exit code 0" game_exit
 
 # Without its sounds, the first cue is reported under the program's name.
 mkdir "$work/no_sounds"

@@ -6,25 +6,44 @@ using namespace frm_quelvaro;
 
 namespace {
 
-struct EdgeCase {
-    const char* name;
-    int clientWidth, clientHeight;
+// A ball near an edge before one tick, and where that tick leaves it: its
+// Left, Top and directions. Unless a row says otherwise the game has three
+// lives and the client area is the laid-out 615x417; the paddle is away.
+struct BallState {
     int left, top, dirX, dirY;
-    int expectLeft, expectTop, expectDirX, expectDirY, expectLives;
 };
 
+struct EdgeCase {
+    const char* name;  // the test's name: letters and digits only
+    BallState before, after;
+    int livesAfter = 3;
+    int clientWidth = 615, clientHeight = 417;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const EdgeCase kEdgeCases[] = {
-    {"left, two pixels in: passes the edge", 615, 417, 2, 200, -1, 1, -18, 220, -1, 1, 3},
-    {"left, at 1: turns at once", 615, 417, 1, 200, -1, 1, 21, 220, 1, 1, 3},
-    {"left, beyond the edge: turns", 615, 417, -18, 200, -1, 1, 2, 220, 1, 1, 3},
-    {"top, two pixels in: passes the edge", 615, 417, 300, 2, 1, -1, 320, -18, 1, -1, 3},
-    {"top, at 1: turns at once", 615, 417, 300, 1, 1, -1, 320, 21, 1, 1, 3},
-    {"right, one short of the margin", 615, 417, 544, 200, 1, 1, 564, 220, 1, 1, 3},
-    {"right, at the margin: turns", 615, 417, 545, 200, 1, 1, 525, 220, -1, 1, 3},
-    {"bottom level with the floor: no fall", 615, 417, 300, 367, 1, 1, 320, 387, 1, 1, 3},
-    {"one pixel lower: a fall", 615, 417, 300, 368, 1, 1, 320, -19, 1, -1, 2},
-    {"narrow field: left and right both hold, moves left", 71, 417, 1, 200, -1, 1, -19, 220, -1, 1, 3},
-    {"low field: top and fall both hold, lost", 615, 50, 300, 1, 1, -1, 320, -19, 1, -1, 2},
+    {.name = "LeftTwoPixelsInPassesTheEdge", .before = {2, 200, -1, 1}, .after = {-18, 220, -1, 1}},
+    {.name = "LeftAtOneTurnsAtOnce", .before = {1, 200, -1, 1}, .after = {21, 220, 1, 1}},
+    {.name = "LeftBeyondTheEdgeTurns", .before = {-18, 200, -1, 1}, .after = {2, 220, 1, 1}},
+    {.name = "TopTwoPixelsInPassesTheEdge", .before = {300, 2, 1, -1}, .after = {320, -18, 1, -1}},
+    {.name = "TopAtOneTurnsAtOnce", .before = {300, 1, 1, -1}, .after = {320, 21, 1, 1}},
+    {.name = "RightOneShortOfTheMargin", .before = {544, 200, 1, 1}, .after = {564, 220, 1, 1}},
+    {.name = "RightAtTheMarginTurns", .before = {545, 200, 1, 1}, .after = {525, 220, -1, 1}},
+    {.name = "BottomLevelWithTheFloorDoesNotFall", .before = {300, 367, 1, 1}, .after = {320, 387, 1, 1}},
+    {.name = "OnePixelLowerFalls", .before = {300, 368, 1, 1}, .after = {320, -19, 1, -1}, .livesAfter = 2},
+    {.name = "NarrowFieldLeftAndRightBothHoldMovesLeft",
+        .before = {1, 200, -1, 1},
+        .after = {-19, 220, -1, 1},
+        .clientWidth = 71},
+    {.name = "LowFieldTopAndFallBothHoldBallLost",
+        .before = {300, 1, 1, -1},
+        .after = {320, -19, 1, -1},
+        .livesAfter = 2,
+        .clientHeight = 50},
 };
 
 class EdgeTest : public GameTest, public ::testing::WithParamInterface<EdgeCase> { };
@@ -34,18 +53,18 @@ TEST_P(EdgeTest, BouncesOrFalls)
     const EdgeCase& c = GetParam();
     ResizeClient(c.clientWidth, c.clientHeight);
     KeepPaddleAway();
-    PlaceBall(c.left, c.top, c.dirX, c.dirY);
+    PlaceBall(c.before.left, c.before.top, c.before.dirX, c.before.dirY);
     vidas = 3;
     Tick();
-    EXPECT_EQ(form1->Imgpelota->Left(), c.expectLeft);
-    EXPECT_EQ(form1->Imgpelota->Top(), c.expectTop);
-    EXPECT_EQ(dirX, c.expectDirX);
-    EXPECT_EQ(dirY, c.expectDirY);
-    EXPECT_EQ(vidas, c.expectLives);
+    EXPECT_EQ(form1->Imgpelota->Left(), c.after.left);
+    EXPECT_EQ(form1->Imgpelota->Top(), c.after.top);
+    EXPECT_EQ(dirX, c.after.dirX);
+    EXPECT_EQ(dirY, c.after.dirY);
+    EXPECT_EQ(vidas, c.livesAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, EdgeTest, ::testing::ValuesIn(kEdgeCases),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Edges, EdgeTest, ::testing::ValuesIn(kEdgeCases), [](const auto& info) { return std::string(info.param.name); });
 
 struct PaddleCase {
     const char* name;

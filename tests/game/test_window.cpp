@@ -70,7 +70,7 @@ TEST_F(GameTest, MenuTree)
     const QList<QAction*> bar = form1->MainMenu1->Bar()->actions();
     ASSERT_EQ(bar.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
+        SCOPED_TRACE(expected[i].text.toStdString());
         EXPECT_EQ(bar[i]->text(), expected[i].text);
         EXPECT_TRUE(bar[i]->shortcut().isEmpty());
         QStringList items;

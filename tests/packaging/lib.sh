@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Shared by the packaging tests: checks that count, what an installed tree
 # and its desktop entry hold, and the installed game played in a virtual
 # display with a window manager. Sourced by the tests; needs $source_dir.
 
 app_id=io.github.tarquel.Tarquel
+: "${source_dir:?the test sets source_dir, the source tree}"
 
+# shellcheck source=../../scripts/xdisplay.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xdisplay.sh"
 export SDL_AUDIODRIVER=dummy  # the tests make no sound
 
@@ -20,7 +23,7 @@ exec_program() {
   local value=$1 plain="" arg="" c i
   for ((i = 0; i < ${#value}; i++)); do
     c=${value:i:1}
-    if [ "$c" = '\' ]; then
+    if [ "$c" = "\\" ]; then
       i=$((i + 1)); c=${value:i:1}
       case $c in s) c=' ' ;; n) c=$'\n' ;; t) c=$'\t' ;; r) c=$'\r' ;; esac
     fi
@@ -31,7 +34,7 @@ exec_program() {
   for ((i = 0; i < ${#plain}; i++)); do
     c=${plain:i:1}
     case $c in
-      '\') i=$((i + 1)); c=${plain:i:1} ;;
+      "\\") i=$((i + 1)); c=${plain:i:1} ;;
       '%') i=$((i + 1)); [ "${plain:i:1}" = % ] || return 1 ;;
       '"' | '`' | '$') return 1 ;;
     esac
@@ -45,7 +48,7 @@ validates() { "$@" >"$work/validator.log" 2>&1 || { cat "$work/validator.log"; r
 same_file() { cmp -s "$1" "$2"; }
 png_size() { [ "$(identify -format '%wx%h' "$1" 2>/dev/null)" = "$2" ]; }
 
-# check_installed ROOT PREFIX: the tree under ROOT, installed for PREFIX, holds
+# check_installed ROOT PREFIX (and $source_dir, set by the test): the tree under ROOT, installed for PREFIX, holds
 # the game, its launcher and the desktop files, and the entry names them.
 check_installed() {
   local root=$1 prefix=$2 size icon
@@ -102,16 +105,17 @@ labels_shot() {
     -fx '(r == g && g == b && r < 0.9) ? 0 : 1' "$work/$1.png"
 }
 
-# Waits, for up to a minute, until the ball is lost or hit since the last
-# call: either changes a label and plays a sound.
-a_cue_comes() {
-  [ -f "$work/before.png" ] || labels_shot before
-  wait_until 60 labels_changed
-}
+# Whether the ball was lost or hit since the last call: either changes a label
+# and plays a sound.
 labels_changed() {
   labels_shot now
   [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" != "0" ] || return 1
   mv "$work/now.png" "$work/before.png"
+}
+# Waits, for up to a minute, until that happens.
+a_cue_comes() {
+  [ -f "$work/before.png" ] || labels_shot before
+  wait_until 60 labels_changed
 }
 
 # A sound that cannot be opened is reported in a box captioned "Quelvo", the

@@ -9,6 +9,7 @@ cpack=$1
 build_dir=$(realpath "$2")
 source_dir=$(realpath "$3")
 version=$4
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 needs dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli identify \
   Xvfb openbox xdotool import convert compare

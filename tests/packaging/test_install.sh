@@ -10,6 +10,7 @@ set -uo pipefail
 cmake=$1
 build_dir=$(realpath "$2")
 source_dir=$(realpath "$3")
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 needs desktop-file-validate appstreamcli identify Xvfb openbox xdotool import convert compare
 

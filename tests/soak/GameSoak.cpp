@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "GameSoak.h"
 
+#include "Dispatch.h"
 #include "TApplication.h"
 #include "acercade.h"
 #include "frm_quelvaro.h"
@@ -136,7 +137,7 @@ void GameSoak::Tick()
     const GameState before = GameState::Read();
     const TickOutcome expected = AfterTick(before);
     cues_.entries.clear();
-    Application->Dispatch([] { form1->Timer1Timer(form1); });
+    Dispatch([] { form1->Timer1Timer(form1); });
     Expect(expected.state, "tick");
     CheckCues(expected.cues);
     ++counts_["ticks"];

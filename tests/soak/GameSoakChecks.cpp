@@ -2,6 +2,7 @@
 // The checks of the game's soak, after each step.
 #include "GameSoak.h"
 
+#include "EMCIDeviceError.h"
 #include "ErrorReport.h"
 #include "TApplication.h"
 #include "frm_quelvaro.h"
@@ -55,8 +56,7 @@ void GameSoak::CheckReports()
     if (!report.Box())
         return;
     const QString text = report.Box()->text();
-    if (!text.startsWith(QStringLiteral("No se puede abrir el sonido \""))
-        && !text.startsWith(QStringLiteral("Mientras se mostraba el aviso anterior")))
+    if (!IsCannotOpen(text.toStdString()) && !text.startsWith(QStringLiteral("Mientras se mostraba el aviso anterior")))
         throw SoakBroken("a report of something else than a cue: " + text.toStdString());
 }
 

@@ -27,7 +27,7 @@ public:
     {
         log.push_back("open " + fileName);
         if (failing.count(fileName) != 0)
-            throw EMCIDeviceError("No se puede abrir el sonido \"" + fileName + "\": el archivo no existe");
+            throw CannotOpen(fileName, "el archivo no existe");
         return std::make_unique<Device>(log, fileName);
     }
 
