@@ -218,7 +218,7 @@ int main(int argc, char** argv)
     bench::WriteTone(blip, 1024);
     Phase closed;
     for (int i = 0; i < std::min(cues, 20); ++i) {
-        std::this_thread::sleep_for(3 * SdlMediaService::kLinger);
+        std::this_thread::sleep_for(SdlMediaService::kLinger + std::chrono::seconds(1));
         closed.Add(Cue(media, blip), bufferMs);
     }
     Print(cues, open, closed, periods, durations);

@@ -21,7 +21,7 @@ namespace {
 // and blocks of the file's own encoding differently.
 constexpr std::size_t kBlocks[] = {CueStream::kBlockFrames, 1, 7, 333};
 // What the device asks of the callback at a time.
-constexpr int kDeviceBufferBytes = 1024 * CueStream::kDeviceFrameBytes;
+constexpr int kDeviceBufferBytes = CueStream::kDeviceFrames * CueStream::kDeviceFrameBytes;
 // Blocks the opening check reads: the first callbacks of a cue.
 constexpr int kFirstBlocks = 4;
 

@@ -9,10 +9,12 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
   googletest libgtest-dev
-  xvfb xdotool x11-utils imagemagick openbox xrestop pulseaudio
+  xvfb xdotool x11-utils imagemagick openbox icewm weston qt6-wayland xrestop
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
   desktop-file-utils appstream dpkg-dev fakeroot at-spi2-core dbus-daemon
+  # the sound servers of the desktops, started privately by the sound tests
+  pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
 )
 
 missing=()

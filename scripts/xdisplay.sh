@@ -8,7 +8,7 @@
 #   finish                 the closing count; fails if any check failed
 #   wait_until SECS CMD... true as soon as CMD succeeds, false after SECS
 #   start_xvfb             a private Xvfb: DISPLAY and $xvfb_pid set
-#   start_display          start_xvfb, and openbox managing it
+#   start_display [WM]     start_xvfb, and openbox (or WM) managing it
 #   launch_game DIR LOG CMD...  the game started in DIR: $game_pid, $win set
 #   pick_from_menu KEY ITEM   opens a menu with KEY and, once it is up, picks ITEM
 #   new_game, quit_game    Juego/Nuevo; Juego/Salir and the game's exit code
@@ -68,10 +68,11 @@ start_xvfb() {
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 start_display() {
+  local wm=${1:-openbox}
   start_xvfb
-  openbox >/dev/null 2>&1 &
+  "$wm" >/dev/null 2>&1 &
   pids+=($!)
-  wait_until 10 wm_running || { echo "openbox did not start"; exit 1; }
+  wait_until 10 wm_running || { echo "$wm did not start"; exit 1; }
 }
 
 # launch_game FOLDER LOG COMMAND...: starts the game's COMMAND in FOLDER, its

@@ -12,7 +12,7 @@ Tsobre::Tsobre()
 
     Edit1 = std::make_unique<TEdit>(this);
     Edit1->SetBounds(8, 8, 313, 81);
-    Edit1->setText(QStringLiteral("Tarquel, del Taller de Juegos Tarquel, Academia Quelvo de Programación"));
+    Edit1->setText(QStringLiteral("Taller de Juegos Tarquel, Academia Quelvo"));
     Button1 = std::make_unique<TButton>(this);
     Button1->SetBounds(112, 96, 97, 25);
     Button1->setText(QStringLiteral("Cerrar"));

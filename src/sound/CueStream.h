@@ -20,6 +20,11 @@ public:
     static constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
     static constexpr Uint8 kDeviceChannels = 2;
     static constexpr int kDeviceFrameBytes = 2 * kDeviceChannels;
+    // The device's buffer: 512 frames, about 11 ms. The device stays open
+    // through a game, so a cue waits for the next callback and then for what
+    // the server holds of the buffers before it; a smaller one would not
+    // survive a busy machine without gaps.
+    static constexpr Uint16 kDeviceFrames = 512;
     // How many frames of the file are decoded at a time.
     static constexpr std::size_t kBlockFrames = 1024;
 

@@ -6,17 +6,19 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
-// 1024 frames is about 21 ms at 48 kHz: a cue is heard within a tick or two.
-constexpr Uint16 kDeviceFrames = 1024;
+using Clock = std::chrono::steady_clock;
 
-void WarnSilent(const char* why)
+// A running device calls back every 21 ms or so; none for half a second is a
+// server gone or frozen, not a busy machine.
+constexpr std::chrono::milliseconds kStall{500};
+
+Clock::rep Now()
 {
-    std::fprintf(stderr, "Tarquel: el juego sigue sin sonido, %s (%s)\n", why, SDL_GetError());
+    return Clock::now().time_since_epoch().count();
 }
 
 }  // namespace
@@ -44,8 +46,8 @@ private:
     CueStream stream_;
 };
 
-SdlMediaService::SdlMediaService(std::chrono::milliseconds linger)
-    : linger_(linger), keeper_(&SdlMediaService::Keep, this)
+SdlMediaService::SdlMediaService(std::chrono::milliseconds linger, std::chrono::milliseconds freshFor)
+    : linger_(linger), freshFor_(freshFor), keeper_(&SdlMediaService::Keep, this)
 {
 }
 
@@ -74,16 +76,18 @@ void SdlMediaService::Start(Sound& sound)
 {
     if (!sound.Playable())
         return;
+    const Clock::time_point now = Clock::now();
     {
         const std::lock_guard mixing(mixing_);
         sound.Restart();
         playing_ = &sound;
+        played_ = now;
+        started_ = false;
         sounding_ = true;
     }
+    // The service's thread also looks whether an open device still runs.
     const std::lock_guard lock(state_);
-    lastPlay_ = Clock::now();
-    if (output_ == Output::Open || output_ == Output::Missing)
-        return;
+    lastPlay_ = now;
     wanted_ = true;
     wake_.notify_one();
 }
@@ -102,20 +106,21 @@ void SdlMediaService::Keep()
         if (wanted_) {
             // Plays while the device was opening ask for it again.
             wanted_ = false;
+            if (output_ == Output::Open && Stopped())
+                CloseOutput(lock, true);
             if (output_ == Output::Closed)
                 OpenOutput(lock);
         } else if (output_ != Output::Open) {
             wake_.wait(lock);
-        } else if (Quiet()) {
-            CloseOutput(lock);
+        } else if (Stopped() || Quiet()) {
+            CloseOutput(lock, Stopped());
         } else {
-            wake_.wait_until(lock, std::max(QuietFrom(), Clock::now()) + linger_);
+            wake_.wait_until(lock, NextLook());
         }
     }
     if (output_ == Output::Open)
-        CloseOutput(lock);
-    if (audioStarted_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        CloseOutput(lock, false);
+    device_.End();
     // This thread is not one of SDL's, which would free what SDL keeps for it
     // (its last error text) when it ends.
     SDL_TLSCleanup();
@@ -129,6 +134,14 @@ bool SdlMediaService::Quiet() const
     return !sounding_.load() && Clock::now() >= QuietFrom() + linger_;
 }
 
+// Whether the open device no longer plays: SDL found its server gone, or its
+// callback has not run for a while (a server killed or frozen under some
+// drivers leaves the device open with no callback ever again).
+bool SdlMediaService::Stopped() const
+{
+    return !device_.Running() || Clock::now() > Clock::time_point(Clock::duration(lastCalled_.load())) + kStall;
+}
+
 // When the device last had something to do: the later of the last play and
 // the last sound the callback gave out.
 SdlMediaService::Clock::time_point SdlMediaService::QuietFrom() const
@@ -136,49 +149,40 @@ SdlMediaService::Clock::time_point SdlMediaService::QuietFrom() const
     return std::max(lastPlay_, Clock::time_point(Clock::duration(lastHeard_.load())));
 }
 
+// When to look at the open device again: at the end of the linger, or when
+// its callback would have been missing for too long.
+SdlMediaService::Clock::time_point SdlMediaService::NextLook() const
+{
+    return std::min(QuietFrom() + linger_, Clock::time_point(Clock::duration(lastCalled_.load())) + kStall);
+}
+
 void SdlMediaService::OpenOutput(std::unique_lock<std::mutex>& lock)
 {
     lock.unlock();
-    if (!audioStarted_) {
-        // The game handles its own signals; SDL must not turn Ctrl+C into an
-        // event that nobody reads.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tarquel");
-        audioStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (!audioStarted_) {
-            WarnSilent("no hay sistema de audio");
-            lock.lock();
-            output_ = Output::Missing;
-            return;
-        }
-    }
     SDL_AudioSpec wanted{};
     wanted.freq = CueStream::kDeviceRate;
     wanted.format = CueStream::kDeviceFormat;
     wanted.channels = CueStream::kDeviceChannels;
-    wanted.samples = kDeviceFrames;
+    wanted.samples = CueStream::kDeviceFrames;
     wanted.callback = &SdlMediaService::Mix;
     wanted.userdata = this;
-    // SDL converts to what the hardware takes, so the sounds' streams are
-    // made once for this one format.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (device_ != 0)
-        SDL_PauseAudioDevice(device_, 0);
-    if (device_ == 0 && !warned_)
-        WarnSilent("no se puede abrir el dispositivo de audio");
-    warned_ = warned_ || device_ == 0;
+    // The device's callback is counted from its opening, however long that
+    // takes; SDL converts to what the hardware takes, so the sounds' streams
+    // are made once for this one format.
+    lastCalled_ = Now();
+    const bool opened = device_.Open(wanted);
+    lastCalled_ = std::max(lastCalled_.load(), Now());
     lock.lock();
     // A device that cannot be opened now is tried again at the next play.
-    output_ = device_ != 0 ? Output::Open : Output::Closed;
+    output_ = opened ? Output::Open : Output::Closed;
 }
 
-void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock)
+void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock, bool gone)
 {
     // From now on a play asks for the device again.
     output_ = Output::Closing;
     lock.unlock();
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
+    device_.Close(gone);
     lock.lock();
     output_ = Output::Closed;
 }
@@ -186,10 +190,22 @@ void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock)
 void SdlMediaService::Mix(void* service, Uint8* out, int length)
 {
     auto& self = *static_cast<SdlMediaService*>(service);
+    self.lastCalled_ = Now();
     std::memset(out, 0, static_cast<std::size_t>(length));  // signed 16-bit silence
     const std::lock_guard mixing(self.mixing_);
-    const bool sounding = self.playing_ != nullptr && self.playing_->Render(out, length);
+    self.Render(out, length);
+}
+
+// Under `mixing_`: a sound that could not start soon after its play is
+// dropped, never heard late.
+void SdlMediaService::Render(Uint8* out, int length)
+{
+    const Clock::time_point now = Clock::now();
+    if (playing_ != nullptr && !started_ && now > played_ + freshFor_)
+        playing_ = nullptr;
+    started_ = playing_ != nullptr;
+    const bool sounding = playing_ != nullptr && playing_->Render(out, length);
     if (sounding)
-        self.lastHeard_.store(Clock::now().time_since_epoch().count());
-    self.sounding_ = sounding;
+        lastHeard_ = now.time_since_epoch().count();
+    sounding_ = sounding;
 }

@@ -2,18 +2,25 @@
 // The real sound service: plays WAV files through one SDL audio device, one
 // sound at a time, streaming each file from disk in the device's callback.
 //
-// The device runs only while there is something to hear: it is opened when a
-// sound is played and closed once all has been quiet for a moment, so that
-// its thread does not wake the machine 47 times a second between cues or while
-// the game stands. Opening and closing take longer than a game tick, so both
-// happen on the service's own thread, never in the caller's. Without a usable
-// device the game plays on silently, as the service says once on standard
-// error; the files are still checked and opened, so a bad file still fails.
+// The device is kept ready while a game is being played and closed while the
+// game stands: it is opened when a sound is played and closed once all has
+// been quiet for a few seconds, longer than the ball takes between two hits at
+// the start of a game. Opening a device on a PipeWire server takes tens of
+// milliseconds, and a knock that long after the hit is heard as late; a
+// closed device makes no wake-ups while nobody plays. Opening and closing
+// take longer than a game tick, so both happen on the service's own thread,
+// never in the caller's.
+//
+// Sound servers fail under a running game: a device whose callback has stopped
+// (its server killed or frozen) is closed and opened anew at the next sound,
+// and a sound that cannot start soon after its play is dropped rather than
+// heard late, for a hit long past. Without a usable device the game plays on
+// silently and tries again at every sound; the files are still checked and
+// opened, so a bad file still fails.
 #pragma once
 
+#include "AudioOutput.h"
 #include "MediaService.h"
-
-#include <SDL_audio.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,11 +30,19 @@
 
 class SdlMediaService : public MediaService {
 public:
-    // How long the device stays open after the last sound was heard: a cue
-    // that follows closely finds it open.
-    static constexpr std::chrono::milliseconds kLinger{200};
+    // How long the device stays open after the last sound was heard: at the
+    // start of a game the ball takes about four seconds from one hit to the
+    // next, so the device stays open through a game in a window of the usual
+    // size.
+    static constexpr std::chrono::milliseconds kLinger{5000};
+    // How long after its play a sound may still start. A knock more than a
+    // few frames of the game after its hit belongs to no hit; this is also
+    // above the slowest device opening measured on a loaded machine (about
+    // 140 ms on PipeWire), so the first sound of a game is not lost to it.
+    static constexpr std::chrono::milliseconds kFreshFor{150};
 
-    explicit SdlMediaService(std::chrono::milliseconds linger = kLinger);
+    explicit SdlMediaService(
+        std::chrono::milliseconds linger = kLinger, std::chrono::milliseconds freshFor = kFreshFor);
     // Every sound it opened must be closed before.
     ~SdlMediaService() override;
     SdlMediaService(const SdlMediaService&) = delete;
@@ -40,30 +55,38 @@ public:
 
 private:
     class Sound;
-    enum class Output { Closed, Open, Closing, Missing };
+    enum class Output { Closed, Open, Closing };
     using Clock = std::chrono::steady_clock;
 
     void Start(Sound& sound);
     void Stop(const Sound& sound);
     // The service's thread: opens the device when a sound wants it, closes
-    // it when quiet, until the service ends.
+    // it when quiet or stopped, until the service ends.
     void Keep();
     void OpenOutput(std::unique_lock<std::mutex>& lock);
-    void CloseOutput(std::unique_lock<std::mutex>& lock);
+    void CloseOutput(std::unique_lock<std::mutex>& lock, bool gone);
     bool Quiet() const;
+    bool Stopped() const;
     Clock::time_point QuietFrom() const;
+    Clock::time_point NextLook() const;
     static void Mix(void* service, Uint8* out, int length);
+    void Render(Uint8* out, int length);
 
     const std::chrono::milliseconds linger_;
+    const std::chrono::milliseconds freshFor_;
 
     // What the callback plays; changed only under `mixing_`.
     std::mutex mixing_;
     Sound* playing_ = nullptr;
+    Clock::time_point played_{};  // when it was played
+    bool started_ = false;        // whether the callback has begun it
     // Whether a sound is still to be heard: from its play until a callback
     // finds nothing more of it. Written under `mixing_`.
     std::atomic<bool> sounding_{false};
-    // When the callback last gave out sound, in steady-clock ticks.
+    // When the callback last gave out sound, and when it last ran, in
+    // steady-clock ticks.
     std::atomic<Clock::rep> lastHeard_{0};
+    std::atomic<Clock::rep> lastCalled_{0};
 
     mutable std::mutex state_;
     std::condition_variable wake_;
@@ -73,9 +96,7 @@ private:
     bool ending_ = false;
     Clock::time_point lastPlay_{};
     // The service's thread's own.
-    bool audioStarted_ = false;
-    bool warned_ = false;
-    SDL_AudioDeviceID device_ = 0;
+    AudioOutput device_;
 
     std::thread keeper_;
 };

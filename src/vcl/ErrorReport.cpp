@@ -42,6 +42,9 @@ void ErrorReport::Open(const QString& text)
     auto* box = new QMessageBox(QMessageBox::Critical, caption_, text, QMessageBox::Ok, over_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
+    // A fixed box with a close box only, on every desktop.
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+        | Qt::MSWindowsFixedSizeDialogHint);
     QObject::connect(box, &QMessageBox::finished, box, [this] { Closed(); });
     box_ = box;
     box->show();

@@ -4,6 +4,7 @@
 #include "Dispatch.h"
 #include "FormAccessible.h"
 #include "MediaService.h"
+#include "ShutdownSignals.h"
 #include "TForm.h"
 
 #include <QApplication>
@@ -26,6 +27,17 @@ void TApplication::Initialize()
     QApplication::setQuitOnLastWindowClosed(false);
     SetExceptionReporter([](const std::exception& E) { Application->HandleException(E); });
     FormAccessible::Install();
+    ShutdownSignals::Install([this] { CloseOnSignal(); });
+}
+
+void TApplication::CloseOnSignal()
+{
+    // As "Salir": closing the main window ends every message loop, a dialog's
+    // too, and the windows are destroyed after Run.
+    if (mainForm_)
+        mainForm_->Close();
+    else
+        QCoreApplication::quit();
 }
 
 void TApplication::AddForm(TForm* form)
@@ -56,11 +68,13 @@ void TApplication::Run()
 
 QString TApplication::Title() const
 {
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    name = name.section(QLatin1Char('.'), 0, 0);
-    if (name.isEmpty())
-        return name;
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    return TitleOf(QCoreApplication::applicationFilePath());
+}
+
+QString TApplication::TitleOf(const QString& programFile)
+{
+    const QString name = QFileInfo(programFile).fileName().section(QLatin1Char('.'), 0, 0);
+    return name.left(1) + name.mid(1).toLower();
 }
 
 void TApplication::HandleException(const std::exception& E)

@@ -28,8 +28,10 @@ public:
     void Run();
     TForm* MainForm() const { return mainForm_; }
 
-    // The program file's name without folder and extension, capitalised.
+    // The report's caption: the program file's name without its folder and
+    // its first "." on, every letter after the first in lower case.
     QString Title() const;
+    static QString TitleOf(const QString& programFile);
 
     // Reports a failure in a box over the main window.
     void HandleException(const std::exception& E);
@@ -40,6 +42,7 @@ public:
     const ErrorReport& Report() const { return report_; }
 
 private:
+    void CloseOnSignal();
     void AddForm(TForm* form);
     void RunCreateHandler(TForm* form);
 

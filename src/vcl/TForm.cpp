@@ -5,12 +5,13 @@
 #include "TGraphicControl.h"
 #include "TMainMenu.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -47,6 +48,16 @@ TChar WithControl(TChar c)
     return letter ? (c & 0x1F) : c;
 }
 }  // namespace
+
+TForm* TForm::MainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* form = dynamic_cast<TForm*>(widget);
+        if (form && form->IsMainForm())
+            return form;
+    }
+    return nullptr;
+}
 
 TForm::TForm()
 {
@@ -159,15 +170,19 @@ void TForm::ApplyClientSize(int clientWidth, int clientHeight)
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // A window shown again gives the focus back to the control that had it.
+    // A window shown again gives the focus back to the control that had it
+    // when it closed; one restored from minimized keeps its own.
     if (shown_) {
-        if (lastFocus_)
+        if (lastFocus_ && !event->spontaneous())
             lastFocus_->setFocus(Qt::ActiveWindowFocusReason);
         return;
     }
     shown_ = true;
-    if (position_ == poScreenCenter)
+    if (position_ == poScreenCenter) {
         CentreOnScreen();
+        centrePending_ = true;
+        windowHandle()->installEventFilter(this);
+    }
     // The first showing gives OnResize its first run, before the first paint;
     // a launcher that shows the window at another size makes it a change.
     const int w = width();
@@ -182,10 +197,23 @@ void TForm::showEvent(QShowEvent* event)
 
 void TForm::CentreOnScreen()
 {
+    // The window's own frame, once the window manager has reported it.
+    QWindow* window = windowHandle();
     const QRect screen = this->screen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
-        screen.y() + std::max(0, (screen.height() - outer.height()) / 2));
+    const QSize outer = window->frameGeometry().size();
+    window->setFramePosition(QPoint(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
+        screen.y() + std::max(0, (screen.height() - outer.height()) / 2)));
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The first exposure comes once the window manager has framed the window.
+    if (centrePending_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        centrePending_ = false;
+        windowHandle()->removeEventFilter(this);
+        CentreOnScreen();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)
@@ -220,15 +248,35 @@ void TForm::closeEvent(QCloseEvent* event)
 void TForm::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Minimizing hides the window without closing it: it stays modal.
+    if (event->spontaneous())
+        return;
     lastFocus_ = focusWidget();
     if (modalLoop_ && modalResult_ == mrNone)
         SetModalResult(mrCancel);
+}
+
+void TForm::BelongToMainForm()
+{
+    TForm* owner = MainWindow();
+    if (!owner || owner == this)
+        return;
+    // A dialog to the window manager, with the buttons the window asked for,
+    // kept above the window it blocks.
+    if (windowType() != Qt::Dialog)
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    winId();
+    windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 int TForm::ShowModal()
 {
     modalResult_ = mrNone;
     setWindowModality(Qt::ApplicationModal);
+    BelongToMainForm();
+    // Closed while minimized, it opens as a window again.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

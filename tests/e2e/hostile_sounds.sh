@@ -29,7 +29,7 @@ start_game() {
   launch_game "$folder" "$log" "$@" "$quelvo" && new_game
 }
 
-report_up() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quelvo$' 2>/dev/null | head -1; }
+report_up() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^quelvo$' 2>/dev/null | head -1; }
 report_shown() { [ -n "$(report_up)" ]; }
 reports() { grep -c '^tarquel-trace [0-9.]* report ' "$1"; }
 has_reports() { [ "$(reports "$1")" -ge "$2" ]; }

@@ -78,6 +78,6 @@ check "Alt+F4 ends the game with exit code 0" game_exit
 mkdir "$work/no_sounds"
 start_game "$work/no_sounds"
 new_game
-check "a missing sound is reported in a box captioned Quelvo" window_up '^Quelvo$' 15
+check "a missing sound is reported in a box captioned quelvo" window_up '^quelvo$' 15
 
 finish

@@ -5,9 +5,11 @@
 #include "acercade.h"
 #include "instrucciones.h"
 
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 using namespace frm_quelvaro;
@@ -127,6 +129,123 @@ TEST_F(DialogTest, TheGameGoesOnBehindAnOpenDialog)
         ASSERT_TRUE(QTest::qWaitFor([] { return form1->Imgpelota->Top() >= 160; }, 5000));
     });
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A window manager keeps a dialog above the window it belongs to.
+TEST_F(DialogTest, BothDialogsBelongToTheMainWindow)
+{
+    const struct {
+        const char* name;
+        TForm* dialog;
+        TMenuItem* command;
+    } cases[] = {
+        {"instrucciones", instrucc, form1->mnuinstrucc.get()},
+        {"a cerca de", sobre, form1->mnuACercade1.get()},
+    };
+    for (const auto& c : cases) {
+        Open(c.dialog, c.command, [&] {
+            EXPECT_EQ(c.dialog->windowType(), Qt::Dialog) << c.name;
+            ASSERT_NE(c.dialog->windowHandle(), nullptr) << c.name;
+            EXPECT_EQ(c.dialog->windowHandle()->transientParent(), form1->windowHandle()) << c.name;
+            EXPECT_EQ(QApplication::activeModalWidget(), c.dialog) << c.name;
+        });
+    }
+}
+
+// The buttons of each caption bar: the instructions and the report a close
+// box only, the about window all three.
+TEST_F(DialogTest, EachWindowAsksForItsOwnCaptionButtons)
+{
+    Open(sobre, form1->mnuACercade1.get(), [] {});
+    recorder.failing = {"golpe.wav"};
+    BallOnPaddle();
+    Tick();
+    QMessageBox* report = Application->Report().Box();
+    ASSERT_NE(report, nullptr);
+    const Qt::WindowFlags buttons
+        = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+    const struct {
+        const char* name;
+        QWidget* window;
+        Qt::WindowFlags wanted;
+    } cases[] = {
+        {"instrucciones", instrucc, Qt::WindowCloseButtonHint},
+        {"a cerca de", sobre, buttons},
+        {"report", report, Qt::WindowCloseButtonHint},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.window->windowFlags() & Qt::CustomizeWindowHint) << c.name;
+        EXPECT_EQ(c.window->windowFlags() & buttons, c.wanted) << c.name;
+    }
+}
+
+// Minimizing hides a dialog but does not close it: the game stays blocked,
+// and the dialog comes back where it was.
+TEST_F(DialogTest, AMinimizedDialogStaysModal)
+{
+    Open(sobre, form1->mnuACercade1.get(), [&] {
+        sobre->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(sobre->isVisible());
+        EXPECT_EQ(sobre->ModalResult(), mrNone);
+        EXPECT_EQ(QApplication::activeModalWidget(), sobre);
+        const int paddle = posBarra;
+        QTest::keyClick(form1->windowHandle(), Qt::Key_H, Qt::NoModifier);
+        EXPECT_EQ(posBarra, paddle);
+        sobre->setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sobre->pos(), QPoint(372, 283));
+        EXPECT_EQ(QApplication::activeModalWidget(), sobre);
+    });
+    EXPECT_EQ(sobre->ModalResult(), mrCancel);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(DialogTest, ADialogClosedWhileMinimizedOpensAsAWindow)
+{
+    Open(sobre, form1->mnuACercade1.get(), [&] {
+        sobre->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        sobre->Close();
+    });
+    Open(sobre, form1->mnuACercade1.get(), [&] {
+        EXPECT_FALSE(sobre->windowState() & Qt::WindowMinimized);
+        EXPECT_EQ(sobre->pos(), QPoint(372, 283));
+    });
+}
+
+TEST_F(DialogTest, ARestoredDialogKeepsItsFocus)
+{
+    Open(instrucc, form1->mnuinstrucc.get(), [&] { instrucc->Memo1->setFocus(); });
+    Open(instrucc, form1->mnuinstrucc.get(), [&] {
+        instrucc->cerrar->setFocus();
+        instrucc->setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        instrucc->setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(instrucc->focusWidget(), instrucc->cerrar.get());
+    });
+}
+
+// The credit is seen whole when the window opens: the box is not scrolled to
+// show its end.
+TEST_F(DialogTest, TheCreditFitsItsBox)
+{
+    Open(sobre, form1->mnuACercade1.get(), [&] {
+        TEdit* edit = sobre->Edit1.get();
+        // The box scrolls to its cursor as it paints.
+        const auto cursor = [edit] {
+            edit->grab();
+            return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        };
+        ASSERT_EQ(edit->width(), 313);
+        ASSERT_EQ(edit->cursorPosition(), edit->text().size());
+        const QRect end = cursor();
+        edit->home(false);
+        const QRect start = cursor();
+        EXPECT_NEAR(end.x() - start.x(), edit->fontMetrics().horizontalAdvance(edit->text()), 1) << "scrolled";
+        EXPECT_LE(end.right(), edit->contentsRect().right());
+    });
 }
 
 }  // namespace

@@ -127,9 +127,27 @@ TEST(Dispatch, AnEscapingExceptionIsReportedAndTheTimerGoesOn)
     EXPECT_EQ(ReportBox(), nullptr);
 }
 
-TEST(ApplicationTitle, IsTheProgramNameCapitalised)
+// The report's caption: the program's name up to its first ".", every letter
+// after the first in lower case; the first stays as it is.
+TEST(ApplicationTitle, IsTheProgramNameWithItsFirstLetterAsItIs)
 {
-    EXPECT_EQ(Application->Title(), QStringLiteral("Tarquel_tests"));
+    const struct {
+        const char* name;
+        QString programFile;
+        QString title;
+    } cases[] = {
+        {"lower case stays", QStringLiteral("/usr/lib/games/tarquel/quelvo"), QStringLiteral("quelvo")},
+        {"upper case after the first letter", QStringLiteral("/tmp/QUELVO.bin"), QStringLiteral("Quelvo")},
+        {"up to the first full stop", QStringLiteral("x.y.z"), QStringLiteral("x")},
+        {"accented letters", QStringLiteral("/opt/ÁRBOL"), QStringLiteral("Árbol")},
+        {"mixed case", QStringLiteral("qUeLvO"), QStringLiteral("quelvo")},
+        {"letters beyond 16 bits", QStringLiteral("𐐀𐐀"), QStringLiteral("𐐀𐐨")},
+        {"nothing before the full stop", QStringLiteral("/tmp/.quelvo"), QString()},
+        {"no name at all", QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TApplication::TitleOf(c.programFile), c.title) << c.name;
+    EXPECT_EQ(Application->Title(), QStringLiteral("tarquel_tests"));
 }
 
 }  // namespace

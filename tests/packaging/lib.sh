@@ -118,10 +118,10 @@ a_cue_comes() {
   wait_until 60 labels_changed
 }
 
-# A sound that cannot be opened is reported in a box captioned "Quelvo", the
+# A sound that cannot be opened is reported in a box captioned "quelvo", the
 # program's name, that comes up with the cue.
-sound_reported_missing() { timeout 60 xdotool search --sync --onlyvisible --name '^Quelvo$' >/dev/null; }
-no_sound_reported() { ! xdotool search --onlyvisible --name '^Quelvo$' >/dev/null; }
+sound_reported_missing() { timeout 60 xdotool search --sync --onlyvisible --name '^quelvo$' >/dev/null; }
+no_sound_reported() { ! xdotool search --onlyvisible --name '^quelvo$' >/dev/null; }
 
 # check_plays_with_sounds FOLDER PROGRAM WHAT: started from FOLDER, the game
 # plays two cues and reports no sound missing; a report of the first would be

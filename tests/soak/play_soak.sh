@@ -62,7 +62,7 @@ gone() { [ -z "$(shown "$1")" ]; }
 dismiss_reports() {
   local box any=1
   for _ in 1 2 3 4 5; do
-    box=$(shown '^Quelvo$')
+    box=$(shown '^quelvo$')
     [ -n "$box" ] || break
     any=0
     timeout 5 xdotool windowactivate --sync "$box" >/dev/null 2>&1 && xdotool key Return
@@ -160,7 +160,7 @@ while [ $(($(date +%s) - started)) -lt "$seconds" ]; do
   now_ticks=$(ticks)
   if [ "$now_ticks" -eq "$last_ticks" ]; then still=$((still + 1)); else still=0; fi
   last_ticks=$now_ticks
-  if [ "$still" -ge 2 ] && [ -z "$(shown '^Quelvo$')" ]; then focus_game; new_game; still=0; games=$((games + 1)); fi
+  if [ "$still" -ge 2 ] && [ -z "$(shown '^quelvo$')" ]; then focus_game; new_game; still=0; games=$((games + 1)); fi
   sleep 1
 done
 sample

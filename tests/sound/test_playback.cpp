@@ -289,6 +289,30 @@ TEST(Device, OpensForACueAndClosesOnceQuiet)
     }
 }
 
+// In a running game the ball takes a few seconds from one hit to the next:
+// the device the last cue opened is still open for the next one, so that it
+// need not wait for an opening, and it closes once the game has gone quiet.
+// The second is far inside the service's own linger.
+TEST(Device, StaysOpenBetweenHitsAndClosesWhenTheGameIsQuiet)
+{
+    const ScratchDir dir;
+    WriteCue(dir.Path(), kShort);
+    const DiskDevice device(SdlMediaService::kLinger);
+    TMediaPlayer media;
+    media.FileName = (dir / kShort.fileName).string();
+    media.Open();
+    DiskRecording recording(device.Output());
+    media.Play();
+    ASSERT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(device.Service().OutputOpen()) << "the device closed a second after the cue";
+
+    const auto deadline = std::chrono::steady_clock::now() + SdlMediaService::kLinger + std::chrono::seconds(20);
+    while (device.Service().OutputOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(device.Service().OutputOpen()) << "the device stays open while the game is quiet";
+}
+
 // The device is not closed while a cue is still to be heard, however slowly
 // it opened and however long its thread waits between buffers.
 TEST(Device, HearsTheWholeCueWhateverTheLinger)
