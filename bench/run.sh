@@ -26,7 +26,7 @@ done
 
 if [ -z "$bin" ]; then
   build=${TARQUEL_BENCH_BUILD:-$root/build-bench}
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON >/dev/null
   cmake --build "$build" -j2 --target quelvo bench_floor bench_game start_watch cpu_watch \
     tick_cost cue_latency cue_cost tarquel_sounds >/dev/null
   bin=$build/bin

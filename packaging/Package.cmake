@@ -13,14 +13,20 @@ Every hit is a point, and the game gets harder as the points add up.")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarquel.github.io/")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TARQUEL_DEB_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debug information stays out of the package; so do the compiler's notes.
 set(CPACK_STRIP_FILES ON)
+set(CPACK_TARQUEL_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DropComments.cmake)
 
-# Only the game, installed under /usr with DESTDIR, so that the desktop entry,
-# written at install time, names the paths the package installs to.
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};game;/")
+# Only the game and the package's lintian overrides, installed under /usr
+# with DESTDIR, so that the desktop entry, written at install time, names the
+# paths the package installs to.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};game;/"
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};debian;/")
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian 12 packages that building, running and testing Tarquel need.
-# Does nothing when they are all there; uses sudo when not run as root.
+# Installs the Debian 12 packages that Tarquel needs, by group:
+#   scripts/install-deps.sh play        building and playing the game
+#   scripts/install-deps.sh play test   also the tests, fuzzing, sanitizers,
+#                                       benchmarks and package checks
+# With no group, both. Does nothing when they are all there; uses sudo when
+# not run as root.
 set -euo pipefail
 
-packages=(
-  cmake g++ pkg-config clang-format shellcheck
-  qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
+# The compiler, CMake and make, Qt Widgets (whose CMake files ask for the GL headers),
+# libsndfile and SDL2 for the sound module, fonts for the window, and Qt's
+# Wayland platform so that the game opens on Wayland desktops too.
+play=(
+  cmake make g++ pkg-config
+  qt6-base-dev libgl-dev qt6-wayland fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
+)
+
+# Everything else: GoogleTest; the virtual display, window managers, a Wayland
+# compositor and the tools that drive and read the real game; the
+# accessibility bus; the package builders (CPack asks dpkg-dev and file for
+# the dependencies) and checkers; Clang and its runtimes for fuzzing,
+# Valgrind; the X headers of the benchmarks' watchers and the soak's player; the style and script
+# checks (git lists the scripts); the desktops' sound servers.
+test=(
   googletest libgtest-dev
-  xvfb xdotool x11-utils imagemagick openbox icewm weston qt6-wayland xrestop
+  xvfb xdotool x11-utils imagemagick openbox icewm weston xrestop
+  at-spi2-core dbus-daemon
+  desktop-file-utils appstream dpkg-dev file fakeroot lintian
   clang libclang-rt-14-dev valgrind
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
-  desktop-file-utils appstream dpkg-dev fakeroot at-spi2-core dbus-daemon
-  # the sound servers of the desktops, started privately by the sound tests
+  clang-format shellcheck git
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
 )
+
+[ $# -gt 0 ] || set -- play test
+packages=()
+for group; do
+  case $group in
+    play) packages+=("${play[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    *) echo "usage: $0 [play] [test]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,7 +11,7 @@ source_dir=$(realpath "$3")
 version=$4
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-needs dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli identify \
+needs dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian identify \
   Xvfb openbox xdotool import convert compare
 
 "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
@@ -37,17 +37,35 @@ cat >"$work/expected" <<'LIST'
 ./usr/lib/games/tarquel/quelvo
 ./usr/lib/games/tarquel/tarquel-sound.so
 ./usr/share/applications/io.github.tarquel.Tarquel.desktop
+./usr/share/doc/tarquel/changelog.Debian.gz
+./usr/share/doc/tarquel/copyright
 ./usr/share/icons/hicolor/128x128/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/16x16/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/256x256/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/32x32/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/48x48/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/64x64/apps/io.github.tarquel.Tarquel.png
+./usr/share/lintian/overrides/tarquel
+./usr/share/man/man6/tarquel.6.gz
 ./usr/share/metainfo/io.github.tarquel.Tarquel.metainfo.xml
 LIST
 dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort >"$work/contents"
-check "it holds the game and its desktop files, nothing else" \
+check "it holds the game, its desktop files and its documents, nothing else" \
   diff "$work/expected" "$work/contents"
+
+# Debian's package checker, at its most particular, finds nothing to say
+# beyond the checks the package overrides, and each override says why.
+lintian_clean() {
+  lintian -I --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' >"$work/lintian.log"
+  [ ! -s "$work/lintian.log" ] || { cat "$work/lintian.log"; return 1; }
+}
+overrides_explained() {
+  awk '/^#/ { why = 1; next } /^[^[:space:]]/ && !why { print "no reason for: " $0; bad = 1 }
+       { why = 0 } END { exit bad }' "$1"
+}
+check "lintian finds nothing" lintian_clean
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/lintian/overrides/tarquel >"$work/overrides"
+check "every lintian override gives its reason" overrides_explained "$work/overrides"
 
 root=$work/root
 dpkg-deb --extract "$deb" "$root"

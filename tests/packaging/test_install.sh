@@ -5,11 +5,12 @@
 # the tree to another prefix and plays the game there through its launcher,
 # started from another folder. A staged install (DESTDIR) names the final
 # prefix in its desktop entry.
-# Usage: test_install.sh CMAKE BUILD_DIR SOURCE_DIR
+# Usage: test_install.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
 set -uo pipefail
 cmake=$1
 build_dir=$(realpath "$2")
 source_dir=$(realpath "$3")
+version=$4
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 needs desktop-file-validate appstreamcli identify Xvfb openbox xdotool import convert compare
