@@ -22,6 +22,8 @@ namespace {
 constexpr std::size_t kBlocks[] = {CueStream::kBlockFrames, 1, 7, 333};
 // What the device asks of the callback at a time.
 constexpr int kDeviceBufferBytes = CueStream::kDeviceFrames * CueStream::kDeviceFrameBytes;
+// Blocks the opening check reads: the first callbacks of a cue.
+constexpr int kFirstBlocks = 4;
 
 class Broken : public std::runtime_error {
 public:
@@ -34,8 +36,10 @@ const std::string& Store(std::span<const std::uint8_t> bytes)
 {
     static const int fd = memfd_create("tarquel-fuzz", MFD_CLOEXEC);
     static const std::string name = "/proc/self/fd/" + std::to_string(fd);
-    if (fd < 0 || ftruncate(fd, 0) != 0)
+    if (fd < 0)
         throw std::runtime_error("cannot prepare the in-memory file");
+    // Written over the last input and then cut to size, so that its pages
+    // are reused rather than freed and found again on every input.
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t got = pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(written));
@@ -43,6 +47,8 @@ const std::string& Store(std::span<const std::uint8_t> bytes)
             throw std::runtime_error("cannot write the in-memory file");
         written += static_cast<std::size_t>(got);
     }
+    if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        throw std::runtime_error("cannot cut the in-memory file to size");
     return name;
 }
 
@@ -130,9 +136,34 @@ void CheckOpened(const std::string& name, WaveFile& file, std::size_t fileBytes)
     CheckConversion(name, h, first);
 }
 
-}  // namespace
+// The first blocks only, as the first callbacks of a cue read them.
+void CheckFirstBlocks(const std::string&, WaveFile& file, std::size_t fileBytes)
+{
+    const WaveHeader& h = file.Header();
+    CheckHeader(h);
+    const auto channels = static_cast<std::size_t>(h.channels);
+    constexpr std::size_t kBlock = CueStream::kBlockFrames;
+    std::vector<float> buffer(kBlock * channels);
+    std::size_t frames = 0;
+    for (int block = 0; block < kFirstBlocks; ++block) {
+        const std::size_t got = file.Read(buffer.data(), kBlock);
+        if (got > kBlock)
+            throw Broken("read " + std::to_string(got) + " frames into room for " + std::to_string(kBlock));
+        frames += got;
+        if (frames > fileBytes / static_cast<std::size_t>(h.channels * h.bitsPerSample / 8))
+            throw Broken("more frames than the file's bytes can hold");
+        for (std::size_t i = 0; i < got * channels; ++i) {
+            if (!std::isfinite(buffer[i]) || buffer[i] < -1.0f || buffer[i] > 1.0f)
+                throw Broken("a sample out of range: " + std::to_string(buffer[i]));
+        }
+        if (got == 0)
+            break;
+    }
+}
 
-Verdict CheckWaveFile(std::span<const std::uint8_t> bytes)
+// Opens the bytes as the game opens a sound file and, if they open, checks
+// them with `opened`; the verdict on both.
+template <typename Check> Verdict Judge(std::span<const std::uint8_t> bytes, Check opened)
 {
     const std::string& name = Store(bytes);
     Verdict verdict;
@@ -145,13 +176,25 @@ Verdict CheckWaveFile(std::span<const std::uint8_t> bytes)
             return verdict;
         }
         verdict.opened = true;
-        CheckOpened(name, *file, bytes.size());
+        opened(name, *file, bytes.size());
     } catch (const Broken& broken) {
         verdict.broken = broken.what();
     } catch (const std::exception& escaped) {
         verdict.broken = std::string("an exception other than the game's own: ") + escaped.what();
     }
     return verdict;
+}
+
+}  // namespace
+
+Verdict CheckWaveFile(std::span<const std::uint8_t> bytes)
+{
+    return Judge(bytes, CheckOpened);
+}
+
+Verdict CheckWaveOpening(std::span<const std::uint8_t> bytes)
+{
+    return Judge(bytes, CheckFirstBlocks);
 }
 
 }  // namespace fuzz

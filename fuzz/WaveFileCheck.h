@@ -20,4 +20,10 @@ struct Verdict {
 
 Verdict CheckWaveFile(std::span<const std::uint8_t> bytes);
 
+// The same rules for the opening only: the header, libsndfile's open and the
+// first blocks, without the rewinds and the conversion to the device's format
+// that take most of a whole check's time. Many times as many inputs go
+// through it in the same time.
+Verdict CheckWaveOpening(std::span<const std::uint8_t> bytes);
+
 }  // namespace fuzz

@@ -20,16 +20,17 @@ play=(
 # Everything else: GoogleTest; the virtual display, window managers, a Wayland
 # compositor and the tools that drive and read the real game; the
 # accessibility bus and the Orca screen reader; the package builders (CPack
-# asks dpkg-dev and file for the dependencies) and checkers; Clang and its runtimes for fuzzing,
-# Valgrind; the X headers of the benchmarks' watchers; the style and script
-# checks (git lists the scripts); the desktops' sound servers.
+# asks dpkg-dev and file for the dependencies) and checkers; Clang and its
+# runtimes for fuzzing, Valgrind; the X headers of the benchmarks' watchers
+# and the soak's player; the style and script checks (git lists the
+# scripts); the desktops' sound servers.
 test=(
   googletest libgtest-dev
-  xvfb xdotool x11-utils imagemagick openbox icewm weston
+  xvfb xdotool x11-utils imagemagick openbox icewm weston xrestop
   at-spi2-core dbus-daemon orca
   desktop-file-utils appstream dpkg-dev file fakeroot lintian
   clang libclang-rt-14-dev valgrind
-  libx11-dev libxdamage-dev libxext-dev
+  libx11-dev libxdamage-dev libxext-dev libxtst-dev
   clang-format shellcheck git
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
 )

@@ -10,6 +10,7 @@
 #   start_xvfb             a private Xvfb: DISPLAY and $xvfb_pid set
 #   start_display [WM]     start_xvfb, and openbox (or WM) managing it
 #   launch_game DIR LOG CMD...  the game started in DIR: $game_pid, $win set
+#   pick_from_menu KEY ITEM   opens a menu with KEY and, once it is up, picks ITEM
 #   new_game, quit_game    Juego/Nuevo; Juego/Salir and the game's exit code
 #   game_exit              waits for the game to end; its exit code
 #   window_up NAME [SECS], window_gone NAME   a visible window, by title regex
@@ -88,16 +89,31 @@ launch_game() {
   sleep 0.3
 }
 
-new_game() { xdotool key alt+j; sleep 0.3; xdotool key n; }
+# The menu's popup is one more visible window of the game's.
+pick_from_menu() {
+  local before
+  before=$(game_windows)
+  xdotool key "$1"
+  wait_until 20 more_game_windows_than "$before" || { echo "the menu did not open"; return 1; }
+  xdotool key "$2"
+}
+game_windows() { xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | wc -l; }
+more_game_windows_than() { [ "$(game_windows)" -gt "$1" ]; }
 
-game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
-game_exit() { wait_until 5 game_gone && wait "$game_pid"; }
+new_game() { pick_from_menu alt+j n; }
+
+# Gone, or ended and waiting to be reaped. The wait only bounds a hang.
+game_gone() {
+  local state
+  state=$(ps -o stat= -p "$game_pid")
+  [ -z "$state" ] || [ "${state:0:1}" = Z ]
+}
+game_exit() { wait_until 60 game_gone && wait "$game_pid"; }
 quit_game() {
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1
-  xdotool key alt+j; sleep 0.3; xdotool key s
-  game_exit
+  timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  pick_from_menu alt+j s && game_exit
 }
 
-window_up() { timeout "${2:-5}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }
+window_up() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }
 no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-window_gone() { wait_until 5 no_window "$1"; }
+window_gone() { wait_until 20 no_window "$1"; }

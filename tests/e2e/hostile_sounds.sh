@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The real game in a folder whose sound files are not sounds: a FIFO, a
 # folder, a link to /dev/zero, a file it may not read, each under all three
-# sound names. Every cue that fails is reported within 50 ms of its tick, the
+# sound names. Every cue that fails is reported within 50 ms of the game's
+# processor time after its tick (on an idle machine, 50 ms on the clock), the
 # game plays on, and it still ends when asked. Then a game with no audio
 # device at all: it plays in silence and reports nothing.
 # Last, the program copied away from its sound module: every cue is
@@ -15,7 +16,7 @@ limit=${3:-50}
 
 # shellcheck source=../../scripts/xdisplay.sh
 source "$(dirname "$0")/../../scripts/xdisplay.sh"
-needs Xvfb openbox xdotool import compare setpriv
+needs Xvfb openbox xdotool setpriv
 start_display
 export SDL_AUDIODRIVER=dummy TARQUEL_TRACE=1
 chmod 755 "$work"  # the unreadable case plays as another user
@@ -32,25 +33,43 @@ report_up() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^qu
 report_shown() { [ -n "$(report_up)" ]; }
 reports() { grep -c '^tarquel-trace [0-9.]* report ' "$1"; }
 has_reports() { [ "$(reports "$1")" -ge "$2" ]; }
-wait_reports() { wait_until 20 has_reports "$@"; }  # LOG COUNT
-# The longest time from a tick to the report it raised, in whole ms.
+wait_reports() { wait_until 60 has_reports "$@"; }  # LOG COUNT: until the trace has COUNT reports
+# The most work, in whole ms of the game's processor time, from a tick to the
+# report it raised; and the longest such time on the clock, which on a busy
+# machine also holds the waits for a processor and for the X server.
 slowest_report() {
-  awk '$1 == "tarquel-trace" && $3 == "tick" { tick = $2 }
-       $1 == "tarquel-trace" && $3 == "report" { d = $2 - tick; if (d > worst) worst = d }
+  awk -v field="$2" '$1 == "tarquel-trace" && $3 == "tick" { tick = $field }
+       $1 == "tarquel-trace" && $3 == "report" { d = $field - tick; if (d > worst) worst = d }
        END { printf "%d\n", worst + 0.999 }' "$1"
 }
-moving() {
-  import -window "$win" "$work/m1.png"; sleep 0.4; import -window "$win" "$work/m2.png"
-  [ "$(compare -metric AE "$work/m1.png" "$work/m2.png" null: 2>&1)" != "0" ]
+# plays_on LOG PATTERN: the game ticked on after the first line with PATTERN
+# (its first failed cue). A fall sends the ball back to the top, so even a
+# game about to end has a score of ticks left after a cue.
+ticks_after() {
+  awk -v pattern="$2" '$0 ~ pattern { seen = 1 }
+       $1 == "tarquel-trace" && $3 == "tick" && seen { ticks++ }
+       END { exit !(ticks >= 10) }' "$1"
 }
+plays_on() { wait_until 60 ticks_after "$1" "${2:-^tarquel-trace [0-9.]* report }"; }
 dismiss() {  # Enter on the report, tried again if it did not have the focus yet
   local box
   for _ in 1 2 3; do
-    box=$(report_up 5) || return 1
-    xdotool windowactivate --sync "$box" >/dev/null 2>&1 && xdotool key Return
-    wait_until 2 no_window '^quelvo$' && return 0
+    box=$(report_up 20) || return 1
+    timeout 5 xdotool windowactivate --sync "$box" >/dev/null 2>&1 && xdotool key Return
+    wait_until 2 no_report && return 0
   done
   return 1
+}
+no_report() { [ -z "$(report_up 0.1)" ]; }
+# Juego, Salir, once no report blocks the menu: a cue may fail, and its
+# report come up, between the last dismissal and the menu; tried again then.
+ends_when_asked() {
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    for _ in 1 2 3 4 5; do no_report && break; dismiss >/dev/null; done
+    timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1
+    pick_from_menu alt+j s >/dev/null && break
+  done
+  game_exit
 }
 
 # make_hostile KIND FOLDER: the three sound names there, as KIND.
@@ -76,12 +95,12 @@ play_hostile() {
   check "$kind: the report names the reason" grep -q "report .*$reason" "$log"
   check "$kind: the report is on screen" report_shown
   check "$kind: it closes" dismiss
-  check "$kind: the game plays on" moving
+  check "$kind: the game plays on" plays_on "$log"
   check "$kind: the next failed cue is reported too" wait_reports "$log" 2
-  check "$kind: each report within $limit ms of its tick (slowest $(slowest_report "$log") ms)" \
-    [ "$(slowest_report "$log")" -le "$limit" ]
+  check "$kind: each report within $limit ms of the game's work after its tick (most $(slowest_report "$log" 4) ms; on the clock $(slowest_report "$log" 2) ms)" \
+    [ "$(slowest_report "$log" 4)" -le "$limit" ]
   dismiss >/dev/null
-  check "$kind: the game ends when asked, with exit code 0" quit_game
+  check "$kind: the game ends when asked, with exit code 0" ends_when_asked
 }
 
 play_hostile fifo 'es una tubería (FIFO), no un archivo'
@@ -94,9 +113,8 @@ mkdir "$work/no_device"
 cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/no_device/"
 log="$work/no_device.log"
 if start_game "$work/no_device" "$log" env SDL_AUDIODRIVER=tarquel-ningun-driver; then
-  check "no device: a cue is played, and the lack told" wait_until 20 grep -q 'sin sonido' "$log"
-  sleep 1
-  check "no device: the game plays on" moving
+  check "no device: a cue is played, and the lack told" wait_until 60 grep -q 'sin sonido' "$log"
+  check "no device: the game plays on" plays_on "$log" 'sin sonido'
   check "no device: nothing is reported" [ "$(reports "$log")" = 0 ]
   check "no device: no report on screen" [ -z "$(report_up 1)" ]
   check "no device: the lack is told once" [ "$(grep -c 'sin sonido' "$log")" = 1 ]
@@ -113,8 +131,8 @@ if quelvo="$work/alone/quelvo" start_game "$work/alone" "$log"; then
   check "no module: the failed cue is reported" wait_reports "$log" 1
   check "no module: the report names the reason" grep -q "report .*falta el módulo de sonido del juego" "$log"
   check "no module: it closes" dismiss
-  check "no module: the game plays on" moving
-  check "no module: the game ends when asked, with exit code 0" quit_game
+  check "no module: the game plays on" plays_on "$log"
+  check "no module: the game ends when asked, with exit code 0" ends_when_asked
 else
   check "no module: the game starts" false
 fi

@@ -29,8 +29,11 @@ leftmost_paddle_x() {
 }
 
 same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
-different_shots() { ! same_shots "$@"; }
 between() { [ "${1:-0}" -ge "$2" ] && [ "${1:-0}" -le "$3" ]; }
+# The waits below end as soon as what they wait for is seen; their bounds only
+# stop a broken build from hanging the run.
+paddle_at() { shot paddle; [ "$(leftmost_paddle_x paddle)" = "$1" ]; }
+moved_since() { shot now; ! same_shots "$1" now; }
 
 # A game in a folder with the three sounds.
 mkdir "$work/with_sounds"
@@ -40,8 +43,9 @@ check "the title" [ "$(xdotool getwindowname "$win")" = "Tarquel  Ver 1.0      p
 shot start
 x0=$(leftmost_paddle_x start)
 check "the paddle centred at the bottom" between "$x0" 231 236
-xdotool key h; sleep 0.3; shot after_h
-check "h moves the paddle 40 pixels" [ "$(leftmost_paddle_x after_h)" = "$((x0 + 40))" ]
+xdotool key h
+check "h moves the paddle 40 pixels" wait_until 20 paddle_at "$((x0 + 40))"
+shot after_h
 sleep 0.5; shot still
 check "the ball stands still before a game" same_shots after_h still
 
@@ -60,8 +64,8 @@ xdotool key Tab Return
 check "its Cerrar button closes it" window_gone '^A cerca de\.\.$'
 
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
-new_game; sleep 0.5; shot moving1; sleep 0.3; shot moving2
-check "Juego, Nuevo sets the ball moving" different_shots moving1 moving2
+new_game; shot moving1
+check "Juego, Nuevo sets the ball moving" wait_until 20 moved_since moving1
 
 check "Salir ends the game with exit code 0" quit_game
 

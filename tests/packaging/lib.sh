@@ -110,7 +110,7 @@ check_belongs_to_entry() {
 # its window (Juego, Nuevo); sets game_pid and win.
 start_game() {
   launch_game "$1" "$work/game.log" "$2" || return 1
-  new_game; sleep 0.3
+  new_game
   rm -f "$work/before.png"
 }
 
@@ -147,7 +147,7 @@ a_cue_comes() {
 
 # A sound that cannot be opened is reported in a box captioned "quelvo", the
 # program's name, that comes up with the cue.
-sound_reported_missing() { timeout 15 xdotool search --sync --onlyvisible --name '^quelvo$' >/dev/null; }
+sound_reported_missing() { timeout 60 xdotool search --sync --onlyvisible --name '^quelvo$' >/dev/null; }
 no_sound_reported() { ! xdotool search --onlyvisible --name '^quelvo$' >/dev/null; }
 
 # check_plays_with_sounds FOLDER PROGRAM WHAT: started from FOLDER, the game

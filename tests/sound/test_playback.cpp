@@ -72,10 +72,12 @@ std::size_t Count(const std::string& letters, char letter)
     return static_cast<std::size_t>(std::count(letters.begin(), letters.end(), letter));
 }
 
-// The driver's output from the start of its file.
+// The driver's output from the start of its file, or, from a gated device,
+// all that the test has let it play.
 class DiskRecording {
 public:
     explicit DiskRecording(fs::path path) : path_(std::move(path)) { }
+    explicit DiskRecording(const DiskDevice& gated) : gated_(&gated) { }
 
     // Polls until `done` holds for the letters so far. The deadline is
     // generous and only keeps a broken build from hanging.
@@ -96,19 +98,31 @@ public:
 private:
     void Update()
     {
+        std::vector<char> bytes = odd_;
+        const std::vector<char> more = gated_ != nullptr ? gated_->Take() : ReadFile();
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        const std::size_t got = bytes.size() / sizeof(std::int16_t);
+        for (std::size_t i = 0; i < got; ++i)
+            letters_ += Letter(static_cast<std::int16_t>(
+                static_cast<std::uint8_t>(bytes[2 * i]) | static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+        odd_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(got * sizeof(std::int16_t)), bytes.end());
+    }
+
+    std::vector<char> ReadFile()
+    {
         std::ifstream in(path_, std::ios::binary);
         in.seekg(static_cast<std::streamoff>(offset_));
         std::vector<char> bytes(1 << 20);
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        const auto got = static_cast<std::size_t>(in.gcount()) / sizeof(std::int16_t);
-        for (std::size_t i = 0; i < got; ++i)
-            letters_ += Letter(static_cast<std::int16_t>(
-                static_cast<std::uint8_t>(bytes[2 * i]) | static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
-        offset_ += got * sizeof(std::int16_t);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        offset_ += bytes.size();
+        return bytes;
     }
 
     fs::path path_;
+    const DiskDevice* gated_ = nullptr;
     std::uintmax_t offset_ = 0;
+    std::vector<char> odd_;  // half a sample, read before its other half was written
     std::string letters_;
 };
 
@@ -146,8 +160,9 @@ protected:
         media.Open();
     }
 
-    DiskDevice device_;
-    DiskRecording recording{device_.Output()};
+    // Gated, so that a cue cannot play out while the test is not looking.
+    DiskDevice device_{std::chrono::hours(1), DiskDevice::Pace::Gated};
+    DiskRecording recording{device_};
 
 private:
     ScratchDir dir_;
@@ -180,6 +195,19 @@ TEST_F(Playback, PlayStartsAgainFromTheBeginning)
     media.Play();  // after its end the sound is still open
     ASSERT_TRUE(recording.WaitFor(Heard('b', 3 * kMarkerSamples)));
     EXPECT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
+}
+
+// What the tests above rely on: a gated device plays no further than a few
+// buffers past what the test has read, however long the test looks away.
+TEST_F(Playback, TheGateHoldsTheDeviceWhileTheTestLooksAway)
+{
+    TMediaPlayer media;
+    Open(media, kShort);
+    media.Play();
+    ASSERT_TRUE(recording.WaitFor(Heard('B', 1)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the cue plays out in 60 ms
+    ASSERT_TRUE(recording.WaitFor(Heard('B', 2)));
+    EXPECT_LT(Count(recording.Letters(), 'B'), kShort.toneFrames * kChannels / 2);
 }
 
 // At every fiftieth point the 50-point cue follows the hit cue at once;

@@ -4,8 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -16,9 +18,26 @@ struct PeriodCase {
     int newInterval;
 };
 
+// A single-shot timer of Qt's own, as precise as the game timer.
+class Marker {
+public:
+    explicit Marker(std::function<void()> then)
+    {
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, std::move(then));
+    }
+    void Start(int ms) { timer_.start(ms); }
+
+private:
+    QTimer timer_;
+};
+
 // Half way through a 1000 ms period the change is made; the tick then comes
-// about 500 ms later, or a whole new interval later if the period restarted.
-// The gap between the two is wide enough for a busy machine.
+// 500 ms later, or a whole new interval later if the period restarted. A
+// marker due 750 ms after the change tells the two apart by which comes
+// first: the event loop serves timers in the order they fall due, so a busy
+// machine delays both alike and never swaps them.
 TEST(TimerPeriod, RestartsOnlyOnANewValue)
 {
     const PeriodCase cases[] = {
@@ -38,22 +57,33 @@ TEST(TimerPeriod, RestartsOnlyOnANewValue)
         timer.SetInterval(1000);
         QElapsedTimer clock;
         qint64 tickAt = -1;
+        std::string order;
         timer.OnTimer = [&](TObject*) {
-            if (tickAt < 0)
+            if (tickAt < 0) {
                 tickAt = clock.elapsed();
+                order += "tick ";
+            }
         };
-        QTest::qWait(500);
-        ASSERT_LT(tickAt, 0) << "the machine is too busy for this test";
-        clock.start();
-        c.change(timer);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tickAt >= 0; }, 5000));
-        if (c.restarts)
+        Marker marker([&] { order += "marker "; });
+        Marker halfway([&] {
+            order += "change ";
+            clock.start();
+            c.change(timer);
+            marker.Start(750);
+        });
+        halfway.Start(500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tickAt >= 0 && order.find("marker") != std::string::npos; }, 10000));
+        if (c.restarts) {
+            EXPECT_EQ(order, "change marker tick ");
             EXPECT_GE(tickAt, c.newInterval - 2);
-        else
-            EXPECT_LT(tickAt, 850);
+        } else {
+            EXPECT_EQ(order, "change tick marker ");
+        }
     }
 }
 
+// Once off, no tick comes, however long after its interval: a marker due
+// five intervals on has fired, and every tick would have come before it.
 TEST(TimerPeriod, OffStopsTheTicks)
 {
     TTimer timer;
@@ -63,7 +93,10 @@ TEST(TimerPeriod, OffStopsTheTicks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000));
     timer.SetEnabled(false);
     const int stopped = ticks;
-    QTest::qWait(50);
+    bool marked = false;
+    Marker marker([&] { marked = true; });
+    marker.Start(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marked; }, 10000));
     EXPECT_EQ(ticks, stopped);
 }
 
