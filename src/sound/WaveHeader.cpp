@@ -23,6 +23,8 @@ constexpr std::uint64_t kExtensibleMinBytes = 40;
 constexpr std::uint16_t kExtensionMinBytes = 22;  // what the extensible format adds
 // Longer than any real format chunk, which holds at most a few dozen bytes.
 constexpr std::uint64_t kFormatMaxBytes = 1024;
+// Far more chunks than any real sound file has; walking them stays quick.
+constexpr int kMaxChunks = 256;
 constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384000;
 // An extensible format's subformat GUID, after its first two bytes (which hold
@@ -170,6 +172,32 @@ WaveHeader Parse(Bytes fmt)
     return header;
 }
 
+// libsndfile reads every chunk of a file as it opens it, the ones after the
+// sound data too, and never returns from a list chunk that claims more bytes
+// than the file has. So every chunk but the sound data, which a cut-short
+// recording may leave incomplete, must lie within the file.
+void CheckChunksFit(int fd, std::uint64_t fileSize)
+{
+    std::uint64_t at = 12;
+    for (int chunks = 0; at + 8 <= fileSize; ++chunks) {
+        if (chunks == kMaxChunks)
+            NotWave("demasiados bloques");
+        std::uint8_t head[8];
+        const ssize_t got = pread(fd, head, sizeof head, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) {
+            --chunks;
+            continue;
+        }
+        if (got != sizeof head)
+            return;  // the file shrank: the decoder meets its end as it is
+        const std::uint64_t size = U32(Bytes(head), 4);
+        const std::uint64_t end = at + 8 + size;
+        if (end > fileSize && !IsTag(Bytes(head), 0, "data"))
+            NotWave("un bloque se sale del archivo");
+        at = end + (size & 1);
+    }
+}
+
 }  // namespace
 
 WaveHeader WaveHeader::Read(int fd, std::uint64_t fileSize, std::vector<std::uint8_t>& prefix)
@@ -177,8 +205,11 @@ WaveHeader WaveHeader::Read(int fd, std::uint64_t fileSize, std::vector<std::uin
     prefix.clear();
     ReadPrefix(fd, std::min(fileSize, kFirstPrefixBytes), prefix);
     for (;;) {
-        if (const std::optional<Bytes> fmt = FindFormat(prefix, fileSize))
-            return Parse(*fmt);
+        if (const std::optional<Bytes> fmt = FindFormat(prefix, fileSize)) {
+            const WaveHeader header = Parse(*fmt);
+            CheckChunksFit(fd, fileSize);
+            return header;
+        }
         const std::size_t before = prefix.size();
         ReadPrefix(fd, std::min(fileSize, kPrefixBytes), prefix);
         if (prefix.size() == before)

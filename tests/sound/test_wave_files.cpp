@@ -77,6 +77,11 @@ Bytes WithFormat(Format format)
     return wave::Wave(format, Bytes(64, 0));
 }
 
+// The body of a list chunk, found by fuzzing, that claims far more bytes than
+// the file has and whose sub-chunks send libsndfile's reader round for ever.
+const Bytes kEndlessList = {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xEF, 0xFF, 0xFF,
+    0xFF, 0xFD, 0x00, 0x25, 0x4A, 0x6F, 0xE5, 0x54, 0x61, 0xE7};
+
 const std::vector<RefusedCase> kRefusedCases = {
     {"Missing", [](const fs::path&) {}, "el archivo no existe"},
     {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "es una carpeta, no un archivo"},
@@ -127,6 +132,20 @@ const std::vector<RefusedCase> kRefusedCases = {
             {wave::Chunk("JUNK", Bytes(70000, 0)), wave::FormatChunk(Format{}), wave::Chunk("data", Tone())})),
         kNotWave + "(no hay bloque de formato al principio del archivo)"},
     {"NoDataChunk", Writes(wave::Riff({wave::FormatChunk(Format{})})), kNotWave + "(contenido no válido)"},
+    {"ListPastTheEndBeforeTheData",
+        Writes(wave::Riff({wave::FormatChunk(Format{}), Claiming("LIST", 0x61746164, kEndlessList)})),
+        kNotWave + "(un bloque se sale del archivo)"},
+    {"ListPastTheEndAfterTheData",
+        Writes(wave::Riff(
+            {wave::FormatChunk(Format{}), wave::Chunk("data", Tone()), Claiming("LIST", 0x61746164, kEndlessList)})),
+        kNotWave + "(un bloque se sale del archivo)"},
+    {"TooManyChunks", Writes([] {
+         std::vector<Bytes> chunks{wave::FormatChunk(Format{})};
+         chunks.insert(chunks.end(), 300, wave::Chunk("JUNK", {}));
+         chunks.push_back(wave::Chunk("data", Tone()));
+         return wave::Riff(chunks);
+     }()),
+        kNotWave + "(demasiados bloques)"},
 };
 
 std::string CueError(const std::string& fileName)
