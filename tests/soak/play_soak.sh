@@ -34,8 +34,7 @@ start_sound_server() {
     --load="module-null-sink sink_name=soak" >"$work/pulse.log" 2>&1 &
   pids+=($!)
   export PULSE_SERVER=unix:$PULSE_RUNTIME_PATH/native
-  for _ in $(seq 50); do [ -S "$PULSE_RUNTIME_PATH/native" ] && return 0; sleep 0.1; done
-  return 1
+  wait_until 5 test -S "$PULSE_RUNTIME_PATH/native"
 }
 if start_sound_server; then
   export SDL_AUDIODRIVER=pulseaudio
