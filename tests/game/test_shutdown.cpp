@@ -26,13 +26,35 @@ protected:
     }
 };
 
+struct Situation {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+};
+
+// Runs the game with the situation brought about, raises the signal once its
+// window is open and its loop runs, and checks that the run ended with every
+// window closed.
+void EndsTheRun(int signalNumber, const Situation& situation)
+{
+    bool wasOpen = false;
+    QTimer::singleShot(0, form1, [&] {
+        QTimer::singleShot(0, form1, [&] {
+            wasOpen = situation.isOpen();
+            raise(signalNumber);
+        });
+        situation.open();
+    });
+    Application->Run();
+    EXPECT_TRUE(wasOpen);
+    EXPECT_FALSE(form1->isVisible());
+    EXPECT_FALSE(instrucc->isVisible());
+    EXPECT_FALSE(sobre->isVisible());
+}
+
 TEST_F(ShutdownTest, EachSignalEndsTheRunWhateverIsOpen)
 {
-    const struct {
-        const char* name;
-        std::function<void()> open;
-        std::function<bool()> isOpen;
-    } situations[] = {
+    const Situation situations[] = {
         {"during a game", [] {}, [] { return form1->Timer1->Enabled(); }},
         {"with the instructions open", [] { form1->mnuinstrucc->Action()->trigger(); },
             [] { return QApplication::activeModalWidget() == instrucc; }},
@@ -51,24 +73,11 @@ TEST_F(ShutdownTest, EachSignalEndsTheRunWhateverIsOpen)
         int number;
     } shutdownSignals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
     for (const auto& signal : shutdownSignals) {
-        for (const auto& situation : situations) {
+        for (const Situation& situation : situations) {
             SCOPED_TRACE(std::string(signal.name) + " " + situation.name);
             form1->smnuNuevoClick(form1);
             KeepPaddleAway();
-            bool wasOpen = false;
-            // The signal comes once the window is open and its loop runs.
-            QTimer::singleShot(0, form1, [&] {
-                QTimer::singleShot(0, form1, [&] {
-                    wasOpen = situation.isOpen();
-                    raise(signal.number);
-                });
-                situation.open();
-            });
-            Application->Run();
-            EXPECT_TRUE(wasOpen);
-            EXPECT_FALSE(form1->isVisible());
-            EXPECT_FALSE(instrucc->isVisible());
-            EXPECT_FALSE(sobre->isVisible());
+            EndsTheRun(signal.number, situation);
             // The next row starts from a new run's windows.
             TearDown();
             recorder.failing.clear();
