@@ -55,8 +55,11 @@ check "it holds the game, its desktop files and its documents, nothing else" \
 
 # Debian's package checker, at its most particular, finds nothing to say
 # beyond the checks the package overrides, and each override says why.
+# A sanitized build (TARQUEL_SANITIZED=1) is not fortified, and lintian says so.
 lintian_clean() {
-  lintian -I --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' >"$work/lintian.log"
+  local expected='^running with root privileges'
+  [ -z "${TARQUEL_SANITIZED:-}" ] || expected+='|^I: tarquel: hardening-no-fortify-functions '
+  lintian -I --pedantic "$deb" 2>&1 | grep -Ev "$expected" >"$work/lintian.log"
   [ ! -s "$work/lintian.log" ] || { cat "$work/lintian.log"; return 1; }
 }
 overrides_explained() {
