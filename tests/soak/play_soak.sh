@@ -104,12 +104,14 @@ open_and_close() {
 open_sounds() { find "/proc/$game_pid/fd" -mindepth 1 -lname "$work/*.wav" | wc -l; }
 other_descriptors() { find "/proc/$game_pid/fd" -mindepth 1 ! -lname "$work/*.wav" | wc -l; }
 
-# The game's figures at rest: the least of ten reads over two seconds, so that
-# the sound thread of a cue still playing is not counted.
+# The game's figures at rest: the least of the reads over ten seconds with
+# the sound files taken away, so that no cue opens the sound device and the
+# device, which lingers five seconds after the last cue, has closed by the end.
 least() { sort -n | head -1; }
 sample() {
   local rss=() fds=() threads=() sounds
-  for _ in $(seq 10); do
+  move_sounds game aside
+  for _ in $(seq 50); do
     rss+=("$(awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status")")
     threads+=("$(awk '/^Threads/ { print $2 }' "/proc/$game_pid/status")")
     fds+=("$(other_descriptors)")
@@ -117,6 +119,7 @@ sample() {
     [ "$sounds" -le "$most_sounds" ] || most_sounds=$sounds
     sleep 0.2
   done
+  move_sounds aside game
   local counts
   counts=$(xrestop -b -m 1 | awk -v pid="$game_pid" '
     /^[0-9]+ - / { mine = $0 ~ ("PID: *" pid " ") }
@@ -166,22 +169,12 @@ sample
 echo "$games games, $(grep -c ' report ' "$log") reports, $(ticks) ticks"
 cat "$samples"
 
-# Growth after the warm-up: the least of each figure over the later half of
-# the samples against the least over the earlier half. The sound device stays
-# open a few seconds after each cue, with a thread and descriptors of its own,
-# so a single sample in a running game may well catch it open.
+# Growth from the first sample after the warm-up to the last.
 growth=$(awk -v warm="$warmup" '
-  /^#/ || $1 < warm { next }
-  { n++; for (i = 2; i <= 6; i++) v[n, i] = $i }
-  END {
-    half = int((n + 1) / 2)
-    for (i = 2; i <= 6; i++) {
-      a[i] = v[1, i]; b[i] = v[half + 1, i]
-      for (k = 1; k <= half; k++) if (v[k, i] < a[i]) a[i] = v[k, i]
-      for (k = half + 1; k <= n; k++) if (v[k, i] < b[i]) b[i] = v[k, i]
-    }
-    printf "%.2f %d %d %d %d\n", (b[2] - a[2]) * 100 / a[2], b[3] - a[3], b[4] - a[4], b[5] - a[5], b[6] - a[6]
-  }' "$samples")
+  /^#/ { next }
+  $1 >= warm && !base { base = 1; r = $2; f = $3; t = $4; w = $5; p = $6 }
+  { lr = $2; lf = $3; lt = $4; lw = $5; lp = $6 }
+  END { printf "%.2f %d %d %d %d\n", (lr - r) * 100 / r, lf - f, lt - t, lw - w, lp - p }' "$samples")
 read -r rss_pct fds threads windows pixmaps <<<"$growth"
 echo "growth after ${warmup}s: memory ${rss_pct} %, descriptors $fds, threads $threads, windows $windows, pixmaps $pixmaps"
 check "resident memory grows by 1 % at most" awk -v g="$rss_pct" 'BEGIN { exit !(g <= 1) }'
