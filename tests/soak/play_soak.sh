@@ -120,6 +120,8 @@ sample() {
     sleep 0.2
   done
   move_sounds aside game
+  # The cues that failed meanwhile raised a report: its window is not the game's own.
+  ! dismiss_reports || focus_game
   local counts
   counts=$(xrestop -b -m 1 | awk -v pid="$game_pid" '
     /^[0-9]+ - / { mine = $0 ~ ("PID: *" pid " ") }
