@@ -32,8 +32,8 @@ while [ $# -gt 0 ]; do
 done
 if [ -z "$bin" ]; then
   build=${TARQUEL_BENCH_BUILD:-$root/build-bench}
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j2 --target quelvo bench_floor bench_game sink_probe tarquel_sounds >/dev/null
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON >/dev/null || exit 1
+  cmake --build "$build" -j2 --target quelvo bench_floor bench_game sink_probe tarquel_sounds >/dev/null || exit 1
   bin=$build/bin
 fi
 # shellcheck source=../scripts/xdisplay.sh
@@ -47,9 +47,10 @@ trap 'stop_hogs; stop_recording; stop_servers; cleanup' EXIT
 private_session
 start_display
 
-cues=30 seconds=10
-[ "$quick" = 1 ] && cues=4 seconds=2
+cues=30 seconds=10 rounds=5
+[ "$quick" = 1 ] && cues=4 seconds=2 rounds=1
 load() { cut -d' ' -f1 /proc/loadavg; }
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[n++] = $1 } END { print v[int((n - 1) / 2)] }'; }
 start_hogs() { for _ in 1 2; do (while :; do :; done) & hogs+=($!); done; }
 
 # latency SERVER [MODULE]: "median p90 missed" of the cues' latencies.
@@ -137,13 +138,11 @@ row() { printf '%-34s %8s %8s %7s %6s\n' "$1" "$2" "$3" "$4" "$5"; }
 for server in pipewire pulseaudio; do
   for hogged in 0 1; do
     label=$server; [ "$hogged" = 1 ] && { label="$server, two CPU hogs"; start_hogs; }
-    l=$(load)
     # shellcheck disable=SC2046
-    row "$label" $(latency "$server") "$l"
+    row "$label" $(latency "$server") "$(load)"
     if [ -n "$before" ]; then
-      l=$(load)
       # shellcheck disable=SC2046
-      row "  the same, --before module" $(latency "$server" "$before") "$l"
+      row "  the same, --before module" $(latency "$server" "$before") "$(load)"
     fi
     stop_hogs
   done
@@ -152,13 +151,18 @@ echo "Targets on PipeWire: median <= 25 ms and p90 <= 45 ms idle, p90 <= 60 ms w
 fi
 if part cpu; then
 echo
-echo "CPU during play at the fastest pace, % of one core over ${seconds} s (program + sound server + X server)"
+echo "CPU during play at the fastest pace, % of one core over ${seconds} s (program + sound server + X server),"
+echo "median of $rounds rounds taken in turn: on this virtual machine one reading varies by up to three times"
 for server in pipewire pulseaudio; do
-  l=$(load); floor=$(cpu "$server" ./bench_floor --move)
-  l2=$(load); game=$(cpu "$server" ./bench_game)
-  l3=$(load); dummy=$(cpu none env SDL_AUDIODRIVER=dummy ./bench_game)
-  printf '%-12s floor %6s%% (load %s)  game %6s%% (load %s)  game on dummy %6s%% (load %s)  game/floor %s  target <= 1.50\n' \
-    "$server" "$floor" "$l" "$game" "$l2" "$dummy" "$l3" "$(awk -v g="$game" -v f="$floor" 'BEGIN { if (f > 0) printf "%.2f", g / f; else print "-" }')"
+  floors=() games=() dummies=() l=$(load)
+  for _ in $(seq "$rounds"); do
+    floors+=("$(cpu "$server" ./bench_floor --move)")
+    games+=("$(cpu "$server" ./bench_game)")
+    dummies+=("$(cpu none env SDL_AUDIODRIVER=dummy ./bench_game)")
+  done
+  floor=$(median "${floors[@]}") game=$(median "${games[@]}") dummy=$(median "${dummies[@]}")
+  printf '%-12s floor %6s%%  game %6s%%  game on dummy %6s%%  game/floor %s  target <= 1.50  (load %s to %s)\n' \
+    "$server" "$floor" "$game" "$dummy" "$(awk -v g="$game" -v f="$floor" 'BEGIN { if (f > 0) printf "%.2f", g / f; else print "-" }')" "$l" "$(load)"
 done
 fi
 if part wakeups; then
