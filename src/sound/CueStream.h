@@ -20,11 +20,13 @@ public:
     static constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
     static constexpr Uint8 kDeviceChannels = 2;
     static constexpr int kDeviceFrameBytes = 2 * kDeviceChannels;
-    // The device's buffer: 512 frames, about 11 ms. The device stays open
+    // The device's buffer: 1024 frames, about 21 ms. The device stays open
     // through a game, so a cue waits for the next callback and then for what
-    // the server holds of the buffers before it; a smaller one would not
-    // survive a busy machine without gaps.
-    static constexpr Uint16 kDeviceFrames = 512;
+    // the server holds of the buffers before it. Half this size cut little
+    // from that wait (PipeWire median 14 ms instead of 17) but doubled the
+    // server's wake-ups while a game runs (PulseAudio: 2700 a second against
+    // 1300), and a smaller one would not survive a busy machine without gaps.
+    static constexpr Uint16 kDeviceFrames = 1024;
     // How many frames of the file are decoded at a time.
     static constexpr std::size_t kBlockFrames = 1024;
 

@@ -23,7 +23,7 @@ DiskDevice::DiskDevice(std::chrono::milliseconds linger, Pace pace) : output_(di
     // The driver reads these when it opens the device.
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-    // 5 ms for each 512-frame buffer: about twice as fast as heard.
+    // 5 ms for each buffer of 21 ms: about four times as fast as heard.
     setenv("SDL_DISKAUDIODELAY", "5", 1);
     // These tests check what is played, not how soon: on a busy machine a
     // sound is never dropped for starting late.
