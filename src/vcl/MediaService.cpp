@@ -10,9 +10,9 @@
 
 namespace {
 
-MediaService* installed = nullptr;
-std::future<MediaService*> loading;
-MediaService* real = nullptr;
+MediaService* s_installed = nullptr;
+std::future<MediaService*> s_loading;
+MediaService* s_real = nullptr;
 
 // Stands in for the real service when its module cannot be loaded, so that
 // every cue fails with the reason and the game plays on.
@@ -52,23 +52,23 @@ MediaService* Load()
 
 MediaService& MediaService::Current()
 {
-    if (installed != nullptr)
-        return *installed;
+    if (s_installed != nullptr)
+        return *s_installed;
     // Loaded once and never destroyed: no player can outlive the service.
-    if (real == nullptr) {
+    if (s_real == nullptr) {
         Prepare();
-        real = loading.get();
+        s_real = s_loading.get();
     }
-    return *real;
+    return *s_real;
 }
 
 void MediaService::Prepare()
 {
-    if (real == nullptr && !loading.valid())
-        loading = std::async(std::launch::async, &Load);
+    if (s_real == nullptr && !s_loading.valid())
+        s_loading = std::async(std::launch::async, &Load);
 }
 
 void MediaService::Install(MediaService* service)
 {
-    installed = service;
+    s_installed = service;
 }

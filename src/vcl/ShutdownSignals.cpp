@@ -10,22 +10,22 @@
 #include <unistd.h>
 
 namespace {
-int readEnd = -1;
-int writeEnd = -1;
+int s_readEnd = -1;
+int s_writeEnd = -1;
 
 void OnSignal(int)
 {
     // Only what is safe in a signal handler: one write, errno kept.
     const int saved = errno;
     const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(writeEnd, &byte, 1);
+    [[maybe_unused]] const ssize_t written = write(s_writeEnd, &byte, 1);
     errno = saved;
 }
 
 void Drain()
 {
     char bytes[64];
-    while (read(readEnd, bytes, sizeof bytes) > 0) {
+    while (read(s_readEnd, bytes, sizeof bytes) > 0) {
     }
 }
 }  // namespace
@@ -33,11 +33,11 @@ void Drain()
 void ShutdownSignals::Install(std::function<void()> close)
 {
     int ends[2];
-    if (readEnd >= 0 || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (s_readEnd >= 0 || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    readEnd = ends[0];
-    writeEnd = ends[1];
-    auto* notifier = new QSocketNotifier(readEnd, QSocketNotifier::Read, QCoreApplication::instance());
+    s_readEnd = ends[0];
+    s_writeEnd = ends[1];
+    auto* notifier = new QSocketNotifier(s_readEnd, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [close = std::move(close)] {
         Drain();
         close();

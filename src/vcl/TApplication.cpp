@@ -14,12 +14,12 @@
 #include <chrono>
 
 namespace {
-TApplication theApplication;
+TApplication s_application;
 // Long enough for the window's first paint, well before a game's first cue.
 constexpr std::chrono::milliseconds kSoundLoadDelay{250};
 }  // namespace
 
-TApplication* Application = &theApplication;
+TApplication* Application = &s_application;
 
 void TApplication::Initialize()
 {

@@ -4,12 +4,12 @@
 #include "TForm.h"
 
 namespace {
-TControlObserver* observer = nullptr;
+TControlObserver* s_observer = nullptr;
 }
 
 void TGraphicControl::SetObserver(TControlObserver* value)
 {
-    observer = value;
+    s_observer = value;
 }
 
 TGraphicControl::TGraphicControl(TForm* Owner) : owner_(Owner)
@@ -21,8 +21,8 @@ TGraphicControl::~TGraphicControl()
 {
     Invalidate();
     owner_->RemoveControl(this);
-    if (observer)
-        observer->ControlRemoved(this);
+    if (s_observer)
+        s_observer->ControlRemoved(this);
 }
 
 void TGraphicControl::SetBounds(int left, int top, int width, int height)
@@ -43,6 +43,6 @@ void TGraphicControl::Invalidate() const
 
 void TGraphicControl::CaptionChanged() const
 {
-    if (observer)
-        observer->CaptionChanged(owner_, this);
+    if (s_observer)
+        s_observer->CaptionChanged(owner_, this);
 }
