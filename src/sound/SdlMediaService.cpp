@@ -47,7 +47,7 @@ private:
 };
 
 SdlMediaService::SdlMediaService(std::chrono::milliseconds linger, std::chrono::milliseconds freshFor)
-    : linger_(linger), freshFor_(freshFor), keeper_(&SdlMediaService::Keep, this)
+    : linger_(linger), freshFor_(freshFor), deviceThread_(&SdlMediaService::ManageDevice, this)
 {
 }
 
@@ -58,7 +58,7 @@ SdlMediaService::~SdlMediaService()
         ending_ = true;
     }
     wake_.notify_one();
-    keeper_.join();
+    deviceThread_.join();
 }
 
 std::unique_ptr<MediaDevice> SdlMediaService::OpenWave(const std::string& fileName)
@@ -99,7 +99,7 @@ void SdlMediaService::Stop(const Sound& sound)
         playing_ = nullptr;
 }
 
-void SdlMediaService::Keep()
+void SdlMediaService::ManageDevice()
 {
     std::unique_lock lock(state_);
     while (!ending_) {

@@ -62,7 +62,7 @@ private:
     void Stop(const Sound& sound);
     // The service's thread: opens the device when a sound wants it, closes
     // it when quiet or stopped, until the service ends.
-    void Keep();
+    void ManageDevice();
     void OpenOutput(std::unique_lock<std::mutex>& lock);
     void CloseOutput(std::unique_lock<std::mutex>& lock, bool gone);
     bool Quiet() const;
@@ -98,5 +98,5 @@ private:
     // The service's thread's own.
     AudioOutput device_;
 
-    std::thread keeper_;
+    std::thread deviceThread_;
 };

@@ -87,7 +87,7 @@ int Subtype(const WaveHeader& header)
 }
 
 // Whether libsndfile read the file as the checked header says it is.
-bool Agrees(const SF_INFO& info, const WaveHeader& header)
+bool MatchesHeader(const SF_INFO& info, const WaveHeader& header)
 {
     const int major = info.format & SF_FORMAT_TYPEMASK;
     return (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) && (info.format & SF_FORMAT_SUBMASK) == Subtype(header)
@@ -159,7 +159,7 @@ WaveFile::WaveFile(const std::string& fileName)
         sound_ = sf_open_virtual(&kThroughSource, SFM_READ, &info, &source_);
         if (sound_ == nullptr)
             Refuse(fileName, "no es un sonido WAV (contenido no válido)");
-        if (!Agrees(info, header_))
+        if (!MatchesHeader(info, header_))
             Refuse(fileName, "no es un sonido WAV (contenido distinto de su cabecera)");
     } catch (const WaveHeader::Rejected& rejected) {
         Close();
