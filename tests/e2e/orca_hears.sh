@@ -12,7 +12,7 @@ sounds=$(realpath "$2")
 
 # shellcheck source=../../scripts/xdisplay.sh
 source "$(dirname "$0")/../../scripts/xdisplay.sh"
-needs orca Xvfb openbox xdotool dbus-daemon
+needs orca Xvfb openbox xdotool dbus-daemon import compare
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$bus_launcher" ] || { echo "skipped: the AT-SPI bus (at-spi2-core) is missing"; tail -5 "$log"; exit 77; }
 
@@ -55,8 +55,26 @@ wait_until 60 said "Screen reader on" || { echo "skipped: Orca did not come up";
 mkdir "$work/game"
 cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/game/"
 launch_game "$work/game" "$work/game.log" "$quelvo" || exit 1
+# The keys reach the game with Orca listening: h moves the paddle, and Alt+J
+# typed as a person types it opens the menu. (An Alt+J pressed and released
+# in one instant, as xdotool's chords are, is lost under Orca.)
+paddle_shot() {
+  read -r x y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {X = $4} /Absolute upper-left Y/ {Y = $4} END {print X, Y}')
+  import -window root -crop "620x30+$x+$((y + 430))" "$work/$1.png"
+}
+paddle_moved() { paddle_shot after; [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)" != 0 ]; }
+paddle_shot before
+xdotool key h
+check "h moves the paddle" wait_until 10 paddle_moved
+menu_keys() { xdotool keydown alt; sleep 0.3; xdotool key j; sleep 0.3; xdotool keyup alt; }
+before=$(game_windows)
+menu_keys
+check "Alt+J opens the menu" wait_until 10 more_game_windows_than "$before"
+xdotool key Escape
+no_more_than() { [ "$(game_windows)" -le "$1" ]; }
+wait_until 10 no_more_than "$before"
 # Juego, Nuevo with the mouse: Orca has its own say over keys, and the keys
-# are not what is checked here.
+# are not what is checked from here on.
 xdotool mousemove --window "$win" 15 8 click 1
 sleep 1
 xdotool mousemove --window "$win" 25 32 click 1
