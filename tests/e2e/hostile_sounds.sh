@@ -62,12 +62,14 @@ dismiss() {  # Enter on the report, tried again if it did not have the focus yet
 }
 no_report() { [ -z "$(report_up 0.1)" ]; }
 # Juego, Salir, once no report blocks the menu: a cue may fail, and its
-# report come up, between the last dismissal and the menu; tried again then.
+# report come up, between the last dismissal and the menu (and be taken for
+# the menu's popup); tried again until the game has gone.
 ends_when_asked() {
   for _ in 1 2 3 4 5 6 7 8 9 10; do
     for _ in 1 2 3 4 5; do no_report && break; dismiss >/dev/null; done
     timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1
-    pick_from_menu alt+j s >/dev/null && break
+    pick_from_menu alt+j s >/dev/null && wait_until 10 game_gone && break
+    xdotool key Escape
   done
   game_exit
 }
