@@ -8,14 +8,16 @@
 # null sink, or to SDL's dummy driver where none can start.
 # Every SAMPLE seconds it notes the game's resident memory, descriptors and
 # threads, and its windows and pixmaps in the X server. After WARMUP seconds
-# nothing may grow: memory by 1 % at most, the rest not at all.
-# Usage: play_soak.sh QUELVO SOUND_FOLDER BALL_FOLLOWER SECONDS WARMUP SAMPLE [SAMPLES_FILE]
+# and a whole round of the player's steps, nothing may grow: memory by
+# MEMORY_PCT at most (1 % unless given), the rest not at all.
+# Usage: play_soak.sh QUELVO SOUND_FOLDER BALL_FOLLOWER SECONDS WARMUP SAMPLE [MEMORY_PCT [SAMPLES_FILE]]
 set -uo pipefail
 quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 follower=$(realpath "$3")
 seconds=$4 warmup=$5 every=$6
-samples=${7:-}
+memory_pct=${7:-1}
+samples=${8:-}
 
 source "$(dirname "$0")/../../scripts/xdisplay.sh"
 needs Xvfb openbox xdotool xrestop
@@ -128,36 +130,36 @@ sample() {
     mine && $1 == "windows" { w = $3 } mine && $1 == "pixmaps" { p = $3 }
     END { print w, p }')
   echo "$(($(date +%s) - started)) $(printf '%s\n' "${rss[@]}" | least) $(printf '%s\n' "${fds[@]}" | least)" \
-    "$(printf '%s\n' "${threads[@]}" | least) ${counts:-? ?} $(cut -d' ' -f1 /proc/loadavg)" >>"$samples"
+    "$(printf '%s\n' "${threads[@]}" | least) ${counts:-? ?} $(cut -d' ' -f1 /proc/loadavg) $((rounds > 0))" >>"$samples"
 }
 
-echo "# seconds rss_kb fds(besides the sound's) threads windows pixmaps load" >"$samples"
+echo "# seconds rss_kb fds(besides the sound's) threads windows pixmaps load ready" >"$samples"
+# After each sample the player goes once through its steps, in order: the
+# instructions, the about window, the sound files taken away for a fifth of
+# the period and put back. The next sample waits for the period and for the
+# steps, so that on a busy machine, where a sample takes longer, every period
+# still holds them all. The figures count from the first sample after the
+# warm-up that follows a whole round of steps and a new game: before that
+# the game meets some things for the first time.
+away_for=$((every / 5 > 2 ? every / 5 : 2))
 started=$(date +%s)
-next_sample=$started last_ticks=-1 still=0 round=0 done_step="" games=0 most_sounds=0
+next_sample=$started last_ticks=-1 still=0 step=4 away_since=0 games=0 rounds=0 most_sounds=0
 while [ $(($(date +%s) - started)) -lt "$seconds" ]; do
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended by itself"; cat "$log"; exit 1; }
   now=$(date +%s)
-  if [ "$now" -ge "$next_sample" ]; then
+  if [ "$step" -ge 4 ] && [ "$now" -ge "$next_sample" ]; then
     sample
-    round=$((round + 1))
-    next_sample=$((started + round * every))
+    next_sample=$((next_sample + every))
+    step=0
   fi
-  into=$(((now - started) % every))
   ! dismiss_reports || focus_game
-  # Fifths of each sample period: the instructions, the about window, the
-  # sound files taken away and put back, so that each sample finds them there.
-  case $((into * 5 / every)) in
-    1) if [ "$done_step" != "instr$round" ]; then
-         open_and_close alt+i '^Instrucciones del Juego Tarquel$' Return; done_step=instr$round
-       fi ;;
-    2) if [ "$done_step" != "about$round" ]; then
-         open_and_close alt+a '^A cerca de\.\.$' Tab Return; done_step=about$round
-       fi ;;
-    3) if [ "$done_step" != "away$round" ]; then
-         move_sounds game aside; done_step=away$round
-       fi ;;
-    4) if [ "$done_step" != "back$round" ]; then
-         move_sounds aside game; done_step=back$round
+  case $step in
+    0) open_and_close alt+i '^Instrucciones del Juego Tarquel$' Return; step=1 ;;
+    1) open_and_close alt+a '^A cerca de\.\.$' Tab Return; step=2 ;;
+    2) move_sounds game aside; away_since=$(date +%s); step=3 ;;
+    3) if [ $(($(date +%s) - away_since)) -ge "$away_for" ]; then
+         move_sounds aside game; step=4
+         [ "$games" -eq 0 ] || rounds=$((rounds + 1))
        fi ;;
   esac
   # A game that no longer ticks has ended: a new one.
@@ -171,15 +173,24 @@ sample
 echo "$games games, $(grep -c ' report ' "$log") reports, $(ticks) ticks"
 cat "$samples"
 
-# Growth from the first sample after the warm-up to the last.
+# Growth over the samples after the warm-up, once ready: from the first two
+# to the last two, each figure the lesser of its two. A cue of a file the
+# player still holds plays on while the files are away, and may keep the
+# sound device open through a sample; one reading more of that kind is not
+# growth, a leak shows in both.
 growth=$(awk -v warm="$warmup" '
-  /^#/ { next }
-  $1 >= warm && !base { base = 1; r = $2; f = $3; t = $4; w = $5; p = $6 }
-  { lr = $2; lf = $3; lt = $4; lw = $5; lp = $6 }
-  END { printf "%.2f %d %d %d %d\n", (lr - r) * 100 / r, lf - f, lt - t, lw - w, lp - p }' "$samples")
-read -r rss_pct fds threads windows pixmaps <<<"$growth"
-echo "growth after ${warmup}s: memory ${rss_pct} %, descriptors $fds, threads $threads, windows $windows, pixmaps $pixmaps"
-check "resident memory grows by 1 % at most" awk -v g="$rss_pct" 'BEGIN { exit !(g <= 1) }'
+  /^#/ || $1 < warm || !$8 { next }
+  { for (i = 2; i <= 6; i++) v[n + 0, i] = $i; n++ }
+  function least(a, b, i) { return v[a, i] < v[b, i] ? v[a, i] : v[b, i] }
+  END {
+    if (n < 3) { print n, 0, 0, 0, 0, 0; exit }
+    for (i = 2; i <= 6; i++) { from[i] = least(0, 1, i); to[i] = least(n - 2, n - 1, i) }
+    printf "%d %.2f %d %d %d %d\n", n, (to[2] - from[2]) * 100 / from[2], to[3] - from[3], to[4] - from[4], to[5] - from[5], to[6] - from[6]
+  }' "$samples")
+read -r later rss_pct fds threads windows pixmaps <<<"$growth"
+echo "growth after ${warmup}s and a whole round of steps: memory ${rss_pct} %, descriptors $fds, threads $threads, windows $windows, pixmaps $pixmaps"
+check "three samples or more after the warm-up ($later)" [ "$later" -ge 3 ]
+check "resident memory grows by $memory_pct % at most" awk -v g="$rss_pct" -v most="$memory_pct" 'BEGIN { exit !(g <= most) }'
 check "no descriptor more" [ "$fds" -le 0 ]
 check "one sound file open at most (most seen: $most_sounds)" [ "$most_sounds" -le 1 ]
 check "no thread more" [ "$threads" -le 0 ]
