@@ -25,7 +25,8 @@ public:
     // the server holds of the buffers before it. Half this size cut little
     // from that wait (PipeWire median 14 ms instead of 17) but doubled the
     // server's wake-ups while a game runs (PulseAudio: 2700 a second against
-    // 1300), and a smaller one would not survive a busy machine without gaps.
+    // 1300); twice this size made cues late (PipeWire median 27 ms) and saved
+    // little; and a smaller one would not survive a busy machine without gaps.
     static constexpr Uint16 kDeviceFrames = 1024;
     // How many frames of the file are decoded at a time.
     static constexpr std::size_t kBlockFrames = 1024;
