@@ -51,7 +51,8 @@ cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/game/"
 log=$work/game.log
 launch_game "$work/game" "$log" "$quelvo" || exit 1
 "$follower" "$win" "$seconds" &
-pids+=($!)
+follower_pid=$!
+pids+=("$follower_pid")
 
 # Bounded: while a report is up the game's window cannot be activated.
 focus_game() { timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1; }
@@ -106,14 +107,17 @@ open_and_close() {
 open_sounds() { find "/proc/$game_pid/fd" -mindepth 1 -lname "$work/*.wav" | wc -l; }
 other_descriptors() { find "/proc/$game_pid/fd" -mindepth 1 ! -lname "$work/*.wav" | wc -l; }
 
-# The game's figures at rest: the least of the reads over ten seconds with
-# the sound files taken away, so that no cue opens the sound device and the
-# device, which lingers five seconds after the last cue, has closed by the end.
+# The game's figures at rest: the least of the reads over fifteen seconds
+# with the sound files taken away and the player's hands still. The ball then
+# falls, its cue fails, and the player holds no file that a hit could play
+# again: no cue opens the sound device, and the device, which lingers five
+# seconds after the last cue, has closed by the end.
 least() { sort -n | head -1; }
 sample() {
   local rss=() fds=() threads=() sounds
   move_sounds game aside
-  for _ in $(seq 50); do
+  kill -STOP "$follower_pid" 2>/dev/null
+  for _ in $(seq 75); do
     rss+=("$(awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status")")
     threads+=("$(awk '/^Threads/ { print $2 }' "/proc/$game_pid/status")")
     fds+=("$(other_descriptors)")
@@ -121,6 +125,7 @@ sample() {
     [ "$sounds" -le "$most_sounds" ] || most_sounds=$sounds
     sleep 0.2
   done
+  kill -CONT "$follower_pid" 2>/dev/null
   move_sounds aside game
   # The cues that failed meanwhile raised a report: its window is not the game's own.
   ! dismiss_reports || focus_game
@@ -174,10 +179,9 @@ echo "$games games, $(grep -c ' report ' "$log") reports, $(ticks) ticks"
 cat "$samples"
 
 # Growth over the samples after the warm-up, once ready: from the first two
-# to the last two, each figure the lesser of its two. A cue of a file the
-# player still holds plays on while the files are away, and may keep the
-# sound device open through a sample; one reading more of that kind is not
-# growth, a leak shows in both.
+# to the last two, each figure the lesser of its two, so that one sample
+# that still caught the sound device open is not taken for growth; a leak
+# shows in both.
 growth=$(awk -v warm="$warmup" '
   /^#/ || $1 < warm || !$8 { next }
   { for (i = 2; i <= 6; i++) v[n + 0, i] = $i; n++ }
