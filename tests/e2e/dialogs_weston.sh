@@ -35,7 +35,6 @@ export WAYLAND_DISPLAY=tarquel-test
 xdotool mousemove 1015 755
 sleep 0.2
 xdotool mousemove 500 400
-set -m # so that the game, started in the background, takes SIGINT
 
 game='Tarquel  Ver 1.0      por el Taller de Juegos Tarquel'
 instructions='Instrucciones del Juego Tarquel'
