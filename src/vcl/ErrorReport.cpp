@@ -3,6 +3,8 @@
 
 #include "Trace.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 
 ErrorReport::~ErrorReport()
@@ -40,6 +42,10 @@ void ErrorReport::Show(const QString& text, const QString& caption, QWidget* ove
 void ErrorReport::Open(const QString& text)
 {
     auto* box = new QMessageBox(QMessageBox::Critical, caption_, text, QMessageBox::Ok, over_);
+    // A plain OK, as GNOME shows it. Where the desktop puts icons on buttons,
+    // every box has its own copy of the style's icon, and Qt's pixmap cache
+    // keeps what each copy drew under a new key: 2 KB more every report.
+    box->button(QMessageBox::Ok)->setIcon(QIcon());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     // A fixed box with a close box only, on every desktop.
