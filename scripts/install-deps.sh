@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian 12 packages that Tarquel needs, by group:
+# Installs the Debian packages that Tarquel needs, by group, on Debian 12
+# (bookworm), 13 (trixie) or the coming release (forky, watched early):
 #   scripts/install-deps.sh play        building and playing the game
 #   scripts/install-deps.sh play test   also the tests, fuzzing, sanitizers,
 #                                       benchmarks and package checks
 # With no group, both. Does nothing when they are all there; uses sudo when
 # not run as root.
 set -euo pipefail
+
+# The names below are the same on every release it knows; a release it does
+# not know is refused before anything is installed.
+codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+case $codename in
+  bookworm | trixie | forky) ;;
+  *)
+    echo "$0: this is not Debian 12 (bookworm) or 13 (trixie) but '${codename:-unknown}';" \
+      "install the packages named in this script by hand" >&2
+    exit 1
+    ;;
+esac
 
 # The compiler, CMake and make, Qt Widgets (whose CMake files ask for the GL headers),
 # libsndfile and SDL2 for the sound module, fonts for the window, and Qt's
@@ -17,19 +30,20 @@ play=(
   libsndfile1-dev libsdl2-dev
 )
 
-# Everything else: GoogleTest; the virtual display, window managers, a Wayland
-# compositor and the tools that drive and read the real game; the
-# accessibility bus and the Orca screen reader; the package builders (CPack
-# asks dpkg-dev and file for the dependencies) and checkers; Clang and its
-# runtimes for fuzzing, Valgrind; the X headers of the benchmarks' watchers
-# and the soak's player; the style and script checks (git lists the
-# scripts); the desktops' sound servers.
+# Everything else: GoogleTest; the virtual display (xvfb-run asks for xauth,
+# which xvfb only recommends), window managers, a Wayland compositor and the
+# tools that drive and read the real game; the accessibility bus and the Orca
+# screen reader; the package builders (CPack asks dpkg-dev and file for the
+# dependencies) and checkers; Clang and its runtimes for fuzzing (the
+# unversioned name follows each release's Clang), Valgrind; the X headers of
+# the benchmarks' watchers and the soak's player; the style and script checks
+# (git lists the scripts); the desktops' sound servers.
 test=(
   googletest libgtest-dev
-  xvfb xdotool x11-utils imagemagick openbox icewm weston xrestop
+  xvfb xauth xdotool x11-utils imagemagick openbox icewm weston xrestop
   at-spi2-core dbus-daemon orca
   desktop-file-utils appstream dpkg-dev file fakeroot lintian
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-dev valgrind
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
   clang-format shellcheck git
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
