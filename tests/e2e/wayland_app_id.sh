@@ -26,8 +26,9 @@ wait_until 10 test -S "$XDG_RUNTIME_DIR/tarquel-test" || { echo "weston did not 
 game_pid=$!
 pids+=("$game_pid")
 
-# asked REQUEST: every argument the client gave its toplevels in that request.
-asked() { sed -n "s/.*xdg_toplevel@[0-9]*\.$1(\"\(.*\)\")\$/\1/p" "$work/game.log" | sort -u; }
+# asked REQUEST: every argument the client gave its toplevels in that request
+# (libwayland writes the object as xdg_toplevel@15, since 1.23 as #15).
+asked() { sed -n "s/.*xdg_toplevel[@#][0-9]*\.$1(\"\(.*\)\")\$/\1/p" "$work/game.log" | sort -u; }
 shown() { [ -n "$(asked set_title)" ]; }
 wait_until 15 shown || { echo "the game window never came up"; tail -20 "$work/game.log"; exit 1; }
 

@@ -26,8 +26,15 @@ depends_on() {
   done
 }
 check "the package is tarquel, in section games" [ "$(field Package)/$(field Section)" = "tarquel/games" ]
-check "it depends on the libraries the program links" \
-  depends_on libqt6widgets6 libqt6gui6 libqt6core6 libsndfile1 libsdl2-2.0-0
+# The package of this release that holds a library the game links: its name
+# differs between releases (Debian 13's move to 64-bit time made libqt6core6
+# libqt6core6t64).
+holder() { dpkg -S "$(realpath "$(ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }')")" | cut -d: -f1; }
+holders=()
+for lib in libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libsndfile.so.1 libSDL2-2.0.so.0; do
+  holders+=("$(holder "$lib")")
+done
+check "it depends on the libraries the program links, by this release's names" depends_on "${holders[@]}"
 
 cat >"$work/expected" <<'LIST'
 ./usr/games/tarquel
