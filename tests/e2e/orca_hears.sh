@@ -48,8 +48,15 @@ runpy.run_path(sys.argv[0], run_name="__main__")
 log="$work/orca.log"
 SPEECHD_CMD=/bin/false run_orca --replace --user-prefs "$work/orca" --debug-file "$log" >"$work/orca.out" 2>&1 &
 pids+=($!)
-said() { grep -qF "SPEECH OUTPUT: '$1" "$log" 2>/dev/null; }
-said_like() { grep -qE "SPEECH OUTPUT: '$1" "$log" 2>/dev/null; }
+# What Orca said, a phrase a line. Orca 43 says a notification as one phrase
+# ("notification Vidas=2"), Orca 48 as two ("notification", then "Vidas=2"):
+# here they are one line either way.
+speech() {
+  sed -n "s/.*SPEECH OUTPUT: '\([^']*\)'.*/\1/p" "$log" 2>/dev/null |
+    awk '$0 == "notification" { held = 1; next } held { $0 = "notification " $0; held = 0 } { print }'
+}
+said() { speech | awk -v phrase="$1" 'index($0, phrase) == 1 { found = 1 } END { exit !found }'; }
+said_like() { speech | grep -qE "^$1"; }
 wait_until 60 said "Screen reader on" || { echo "skipped: Orca did not come up"; cat "$work/orca.out"; exit 77; }
 
 mkdir "$work/game"
@@ -79,11 +86,12 @@ xdotool mousemove --window "$win" 15 8 click 1
 sleep 1
 xdotool mousemove --window "$win" 25 32 click 1
 
-check "the application is Tarquel" grep -q "app.name='Tarquel'" "$log"
+# Orca 43 names it as app.name='Tarquel', Orca 48 as [application: 'Tarquel'].
+check "the application is Tarquel" grep -qE "app.name='Tarquel'|\[application: 'Tarquel'\]" "$log"
 check "Orca says the first lost ball" wait_until 60 said "notification Vidas=2"
 check "Orca says the second lost ball" wait_until 60 said "notification Vidas=1"
 check "Orca says the last lost ball" wait_until 60 said "notification Vidas=0"
-check "Orca says the final score" wait_until 10 said_like "notification Puntos Finales=[0-9]+\\."
+check "Orca says the final score" wait_until 10 said_like "notification Puntos Finales=[0-9]+\\.?\$"
 check "the game keeps the focus" [ "$(xdotool getactivewindow)" = "$win" ]
 [ "$failed" -eq 0 ] || grep 'SPEECH OUTPUT' "$log"
 finish
