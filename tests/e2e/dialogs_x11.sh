@@ -14,6 +14,7 @@ source "$(dirname "$0")/../../scripts/xdisplay.sh"
 needs Xvfb "$wm" xdotool xprop xwininfo import compare
 start_display "$wm"
 export SDL_AUDIODRIVER=dummy  # the tests make no sound
+export LC_ALL=C.UTF-8         # xprop writes a caption's accents only in a UTF-8 locale
 set -m                        # so that the game, started in the background, takes SIGINT
 
 instructions='^Instrucciones del Juego Tarquel$'

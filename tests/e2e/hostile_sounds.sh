@@ -19,7 +19,12 @@ source "$(dirname "$0")/../../scripts/xdisplay.sh"
 needs Xvfb openbox xdotool setpriv
 start_display
 export SDL_AUDIODRIVER=dummy TARQUEL_TRACE=1
-chmod 755 "$work"  # the unreadable case plays as another user
+# The unreadable case plays as nobody, from a copy of the game and its sound
+# module in a folder nobody may enter: the build may lie in one it may not,
+# such as /root.
+chmod 755 "$work"
+mkdir -m 755 "$work/as_nobody"
+cp "$quelvo" "$(dirname "$quelvo")/tarquel-sound.so" "$work/as_nobody/"
 names=(golpe.wav pierde.wav 50puntos.wav)
 
 # start_game FOLDER LOG [COMMAND PREFIX...]: starts quelvo there and a game
@@ -88,11 +93,13 @@ make_hostile() {
 }
 
 play_hostile() {
-  local kind=$1 reason=$2 folder="$work/$1" log="$work/$1.log" as=()
+  local kind=$1 reason=$2 folder="$work/$1" log="$work/$1.log" as=() game=$quelvo
   make_hostile "$kind" "$folder"
   # The superuser reads any file: the game plays as nobody to be refused.
-  [ "$kind" = unreadable ] && [ "$(id -u)" = 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  start_game "$folder" "$log" "${as[@]}" || { check "$kind: the game starts" false; return; }
+  if [ "$kind" = unreadable ] && [ "$(id -u)" = 0 ]; then
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups) game=$work/as_nobody/quelvo
+  fi
+  quelvo=$game start_game "$folder" "$log" "${as[@]}" || { check "$kind: the game starts" false; return; }
   check "$kind: the first failed cue is reported" wait_reports "$log" 1
   check "$kind: the report names the reason" grep -q "report .*$reason" "$log"
   check "$kind: the report is on screen" report_shown
