@@ -6,6 +6,27 @@
 #include <QAbstractButton>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QStyle>
+
+namespace {
+
+// The style's stop sign at the size a message box shows it, drawn once. Qt
+// 6.8 caches what an icon or a label draws under the key of the pixmap it
+// came from, and a box made with QMessageBox::Critical draws its sign anew:
+// each report would leave one more 48 by 48 sign, 9 KB, in the cache.
+const QPixmap& StopSign(const QWidget& box)
+{
+    static QPixmap s_sign;
+    const QStyle* style = box.style();
+    const int side = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const qreal ratio = box.devicePixelRatio();
+    if (s_sign.isNull() || s_sign.deviceIndependentSize() != QSizeF(side, side) || s_sign.devicePixelRatio() != ratio)
+        s_sign = style->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box).pixmap(QSize(side, side), ratio);
+    return s_sign;
+}
+
+}  // namespace
 
 ErrorReport::~ErrorReport()
 {
@@ -41,7 +62,8 @@ void ErrorReport::Show(const QString& text, const QString& caption, QWidget* ove
 
 void ErrorReport::Open(const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Critical, caption_, text, QMessageBox::Ok, over_);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, caption_, text, QMessageBox::Ok, over_);
+    box->setIconPixmap(StopSign(*box));
     // A plain OK, as GNOME shows it. Where the desktop puts icons on buttons,
     // every box has its own copy of the style's icon, and Qt's pixmap cache
     // keeps what each copy drew under a new key: 2 KB more every report.

@@ -38,7 +38,9 @@ TEST_F(GameTest, AFailedHitCueStillScoresAndMoves)
     EXPECT_EQ(golpes, 3);
     ASSERT_NE(ReportBox(), nullptr);
     EXPECT_EQ(ReportBox()->text(), QStringLiteral("No se puede abrir el sonido \"golpe.wav\": el archivo no existe."));
-    EXPECT_EQ(ReportBox()->icon(), QMessageBox::Critical);
+    // The stop sign, as a critical message box shows it.
+    const QMessageBox critical(QMessageBox::Critical, QString(), QString());
+    EXPECT_EQ(ReportBox()->iconPixmap().toImage(), critical.iconPixmap().toImage());
     EXPECT_EQ(ReportBox()->windowTitle(), Application->Title());
     EXPECT_EQ(Application->Report().Waiting(), 2);
 }
