@@ -27,7 +27,7 @@ void QuitOnTerm()
         return;
     auto* notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { QCoreApplication::quit(); });
-    struct sigaction action { };
+    struct sigaction action = {};
     action.sa_handler = &OnTerm;
     sigaction(SIGTERM, &action, nullptr);
 }

@@ -56,7 +56,7 @@ int OpenRegular(const std::string& fileName, std::uint64_t& size)
     const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         Refuse(fileName, OpenFailure(errno));
-    struct stat st { };
+    struct stat st = {};
     if (fstat(fd, &st) != 0) {
         const int error = errno;
         close(fd);

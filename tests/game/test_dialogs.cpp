@@ -25,14 +25,15 @@ protected:
         Application->CreateForm(sobre);
     }
 
-    // Shows a dialog from its menu command and runs `whileOpen` inside its
-    // modal loop; returns the modal result.
-    static int Open(TForm* dialog, TMenuItem* command, std::function<void()> whileOpen)
+    // Shows a dialog from its menu command and runs `whileOpen`, if given,
+    // inside its modal loop; returns the modal result.
+    static int Open(TForm* dialog, TMenuItem* command, std::function<void()> whileOpen = nullptr)
     {
         int result = -1;
         QTimer::singleShot(0, dialog, [&] {
             EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-            whileOpen();
+            if (whileOpen)
+                whileOpen();
             if (dialog->isVisible())
                 dialog->Close();
         });
@@ -156,7 +157,7 @@ TEST_F(DialogTest, BothDialogsBelongToTheMainWindow)
 // box only, the about window all three.
 TEST_F(DialogTest, EachWindowAsksForItsOwnCaptionButtons)
 {
-    Open(sobre, form1->mnuACercade1.get(), [] {});
+    Open(sobre, form1->mnuACercade1.get());
     recorder.failing = {"golpe.wav"};
     BallOnPaddle();
     Tick();

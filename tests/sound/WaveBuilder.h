@@ -31,7 +31,7 @@ struct Format {
     Format Extensible(std::uint16_t v) const { return With(&Format::subformat, v); }
 
 private:
-    template <typename Field, typename Value> Format With(Field Format::*field, Value value) const
+    template <typename Member, typename Value> Format With(Member field, Value value) const
     {
         Format changed = *this;
         changed.*field = value;
