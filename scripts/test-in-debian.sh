@@ -84,7 +84,15 @@ enter() {
     mount -t tmpfs tmpfs "$run/run" && mkdir "$run/run/lock" &&
     mount --bind "$cache/$release-apt" "$run/var/cache/apt/archives" &&
     cp /etc/resolv.conf "$run/etc/resolv.conf" &&
+    accept_stale_testing &&
     git clone -q --branch main "$root" "$run/root/tarquel" >>"$log" 2>&1
+}
+
+# A mirror may serve Debian's testing release some weeks after its lists
+# expired; for an early warning of forky those lists are still taken.
+accept_stale_testing() {
+  [ "$release" != forky ] ||
+    echo 'Acquire::Check-Valid-Until "false";' >"$run/etc/apt/apt.conf.d/99tarquel-testing"
 }
 
 # inside COMMAND: COMMAND in the clone, as root with a bare environment.
