@@ -8,9 +8,10 @@
 #   bench/run.sh --bin DIR  uses the programs already built in DIR
 # Start-up and running costs are measured on a private Xvfb display with no
 # window manager; ticks on Qt's offscreen platform; sound on SDL's dummy
-# device (SDL_AUDIODRIVER overrides it). Run it on an otherwise idle machine.
-# The sound through real sound servers (PipeWire, PulseAudio) is measured by
-# bench/sound_servers.sh, beside this one.
+# device (SDL_AUDIODRIVER overrides it for the tick and cue figures, never for
+# the running ones). Run it on an otherwise idle machine. The sound through
+# real sound servers (PipeWire, PulseAudio), the game's running cost there
+# included, is measured by bench/sound_servers.sh, beside this one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
@@ -55,10 +56,14 @@ if command -v Xvfb >/dev/null; then
   ./start_watch $start --paint-limit 1.10 --memory-limit 1.15 \
     -- floor ./bench_floor -- quelvo ./quelvo
   echo
-  # While a game runs the sound device stays open between hits, so that cues
-  # are heard at once on every server; that may cost up to half the floor again.
+  # While a game runs its sound stream stays open between hits, so that cues
+  # are heard within a tick. On a real server that held stream is a cost of
+  # its own, which bench/sound_servers.sh puts beside the floor; on SDL's
+  # dummy driver it costs next to nothing, and the game may cost a tenth more
+  # than the floor alone.
   # shellcheck disable=SC2086
-  ./cpu_watch --xvfb "$xvfb_pid" $running --title "Running at 30 ms" --cpu-limit 1.50 --interval 30 \
+  SDL_AUDIODRIVER=dummy ./cpu_watch --xvfb "$xvfb_pid" $running --title "Running at 30 ms, sound on SDL's dummy driver" \
+    --cpu-limit 1.10 --interval 30 \
     -- "floor, moving" ./bench_floor --move -- "game, playing" ./bench_game \
     -- "game, no sound device" env SDL_AUDIODRIVER=none ./bench_game
   echo

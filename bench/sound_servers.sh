@@ -7,33 +7,41 @@
 #     to 3.5 s), on PipeWire (with pipewire-pulse, SDL's default driver) and
 #     on PulseAudio, idle and with two CPU hogs: median and p90;
 #   - CPU of the game playing at its fastest pace plus the sound server's and
-#     the X server's, against the floor program (beside the idle sound server)
-#     and the game on SDL's dummy driver;
+#     the X server's, against the floor program with one held stream beside
+#     it (held_stream: the device opened as the game opens it, playing
+#     silence), and against the floor alone;
 #   - wake-ups of the game's sound threads while it stands before a game and
 #     after a game's end.
-# The machine's load average is printed beside each figure.
-#   bench/sound_servers.sh [--quick] [--before MODULE] [--bin DIR] [--only PART]
+# The machine's load average is printed beside each figure. Exits non-zero
+# when the game costs more than its limit, a standing game wakes its sound
+# side, or a figure could not be taken.
+#   bench/sound_servers.sh [--quick] [--rounds N] [--before MODULE] [--bin DIR]
+#                          [--cpu | --only PART]
 # --before MODULE measures the latencies of another build's sound module too,
-# in the same run (today's, say). --only latency, cpu or wakeups runs that
-# part alone. Builds in build-bench unless --bin is given.
+# in the same run (today's, say). --cpu runs the CPU and wake-up parts, --only
+# latency, cpu or wakeups that part alone. Builds in build-bench unless --bin
+# is given.
 # shellcheck source-path=SCRIPTDIR
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-quick=0 before="" bin="" only=""
+quick=0 before="" bin="" only="" rounds=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
     --before) before=$(realpath "$2"); shift ;;
     --bin) bin=$(cd "$2" && pwd); shift ;;
+    --rounds) rounds=$2; shift ;;
+    --cpu) only="cpu wakeups" ;;
     --only) only=$2; shift ;;
-    *) echo "usage: $0 [--quick] [--before MODULE] [--bin DIR] [--only PART]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--quick] [--rounds N] [--before MODULE] [--bin DIR] [--cpu | --only PART]" >&2; exit 2 ;;
   esac
   shift
 done
 if [ -z "$bin" ]; then
   build=${TARQUEL_BENCH_BUILD:-$root/build-bench}
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON >/dev/null || exit 1
-  cmake --build "$build" -j2 --target quelvo bench_floor bench_game sink_probe tarquel_sounds >/dev/null || exit 1
+  cmake --build "$build" -j2 --target quelvo bench_floor bench_game held_stream cpu_clock sink_probe \
+    tarquel_sounds >/dev/null || exit 1
   bin=$build/bin
 fi
 # shellcheck source=../scripts/xdisplay.sh
@@ -47,10 +55,25 @@ trap 'stop_hogs; stop_recording; stop_servers; cleanup' EXIT
 private_session
 start_display
 
-cues=30 seconds=10 rounds=5
-[ "$quick" = 1 ] && cues=4 seconds=2 rounds=1
+cues=30 seconds=10
+[ "$quick" = 1 ] && cues=4 seconds=2 rounds=${rounds:-1}
+rounds=${rounds:-5}
+# During play the game may cost a tenth more than the floor beside one held
+# stream: any game whose cues are heard within a tick holds that stream.
+cpu_limit=1.10
+failed=0
 load() { cut -d' ' -f1 /proc/loadavg; }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[n++] = $1 } END { print v[int((n - 1) / 2)] }'; }
+# median_ratio A B: the median of the arrays' ratios A[i] / B[i], round by
+# round; "-" if a figure is missing.
+median_ratio() {
+  local -n tops=$1 bottoms=$2
+  local i ratios=()
+  for i in "${!tops[@]}"; do
+    ratios+=("$(awk -v t="${tops[i]}" -v b="${bottoms[i]:--}" 'BEGIN { if (t == "-" || b == "-" || b <= 0) print "-"; else printf "%.4f", t / b }')")
+  done
+  if [[ " ${ratios[*]} " == *" - "* ]]; then echo "-"; else printf '%.2f\n' "$(median "${ratios[@]}")"; fi
+}
 start_hogs() { for _ in 1 2; do (while :; do :; done) & hogs+=($!); done; }
 
 # latency SERVER [MODULE]: "median p90 missed" of the cues' latencies.
@@ -73,23 +96,23 @@ latency() {
       END { if (n == 0) { print "- -", m; exit } printf "%.1f %.1f %d\n", v[int((n - 1) / 2)], v[int(0.9 * (n - 1))], m }'
 }
 
-# ticks PID...: CPU clock ticks used so far by these processes, all threads.
-ticks() { local t=0 pid; for pid; do t=$((t + $(awk '{ print $14 + $15 }' "/proc/$pid/stat" 2>/dev/null || echo 0))); done; echo "$t"; }
-
-# cpu SERVER|none COMMAND...: CPU (% of one core) of COMMAND, the sound
-# server and the X server over $seconds.
+# cpu SERVER COMMAND... [+ COMMAND...]: CPU (% of one core) of the commands
+# together, the sound server and the X server over $seconds.
 cpu() {
-  local server=$1; shift
-  [ "$server" != none ] && { "start_$server" || { echo "-"; return; }; }
-  (cd "$bin" && exec "$@" >/dev/null 2>&1) &
-  local game=$! before after
+  local server=$1 word command=() programs=() before after; shift
+  "start_$server" || { echo "-"; return; }
+  for word in "$@" +; do
+    if [ "$word" != + ]; then command+=("$word"); continue; fi
+    (cd "$bin" && exec "${command[@]}" >/dev/null 2>&1) &
+    programs+=($!) command=()
+  done
   sleep 2
-  before=$(ticks "$game" "$xvfb_pid" "${server_pids[@]}")
+  before=$("$bin/cpu_clock" "${programs[@]}" "$xvfb_pid" "${server_pids[@]}")
   sleep "$seconds"
-  after=$(ticks "$game" "$xvfb_pid" "${server_pids[@]}")
-  kill "$game" 2>/dev/null; wait "$game" 2>/dev/null
-  [ "$server" != none ] && stop_servers
-  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+  after=$("$bin/cpu_clock" "${programs[@]}" "$xvfb_pid" "${server_pids[@]}")
+  kill "${programs[@]}" 2>/dev/null; wait "${programs[@]}" 2>/dev/null
+  stop_servers
+  awk -v b="$before" -v a="$after" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * (a - b) / s }'
 }
 
 # switches PID: context switches of the process's sound threads (SDL's, the
@@ -129,7 +152,7 @@ standing() {
 }
 
 echo "Sound servers: $(pipewire --version | grep -o 'libpipewire [0-9.]*' | tail -1), $(pulseaudio --version); SDL $(pkg-config --modversion sdl2 2>/dev/null || echo 2)"
-part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
+part() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 if part latency; then
 echo
 echo "From a cue's play to its sound at the sink, ms (a cue every 0.5-3.5 s; $cues cues each)"
@@ -151,18 +174,28 @@ echo "Targets on PipeWire: median <= 25 ms and p90 <= 45 ms idle, p90 <= 60 ms w
 fi
 if part cpu; then
 echo
-echo "CPU during play at the fastest pace, % of one core over ${seconds} s (program + sound server + X server),"
-echo "median of $rounds rounds taken in turn: on this virtual machine one reading varies by up to three times"
+echo "CPU during play at the fastest pace, % of one core over ${seconds} s, each with the sound server and the X server;"
+echo "medians of $rounds rounds, the programs taking turns (one reading varies by up to three times on this virtual"
+echo "machine), and the median of each round's ratio of the game to the floor beside a held stream"
 for server in pipewire pulseaudio; do
-  floors=() games=() dummies=() l=$(load)
-  for _ in $(seq "$rounds"); do
-    floors+=("$(cpu "$server" ./bench_floor --move)")
-    games+=("$(cpu "$server" ./bench_game)")
-    dummies+=("$(cpu none env SDL_AUDIODRIVER=dummy ./bench_game)")
+  games=() floors=() helds=() l=$(load)
+  for round in $(seq "$rounds"); do
+    # Each round starts one further down the list, so that each program meets
+    # every moment of the machine's load alike.
+    for turn in 0 1 2; do
+      case $(((round + turn) % 3)) in
+        0) games+=("$(cpu "$server" ./bench_game)") ;;
+        1) floors+=("$(cpu "$server" ./bench_floor --move)") ;;
+        2) helds+=("$(cpu "$server" ./bench_floor --move + ./held_stream)") ;;
+      esac
+    done
   done
-  floor=$(median "${floors[@]}") game=$(median "${games[@]}") dummy=$(median "${dummies[@]}")
-  printf '%-12s floor %6s%%  game %6s%%  game on dummy %6s%%  game/floor %s  target <= 1.50  (load %s to %s)\n' \
-    "$server" "$floor" "$game" "$dummy" "$(awk -v g="$game" -v f="$floor" 'BEGIN { if (f > 0) printf "%.2f", g / f; else print "-" }')" "$l" "$(load)"
+  ratio=$(median_ratio games helds)
+  verdict=met
+  awk -v r="$ratio" -v m="$cpu_limit" 'BEGIN { exit !(r != "-" && r <= m) }' || { verdict=MISSED; failed=1; }
+  printf '%-11s game %5s%%  floor %5s%%  floor + held stream %5s%%  game / held stream %4s (at most %s: %s)  load %s to %s\n' \
+    "$server" "$(median "${games[@]}")" "$(median "${floors[@]}")" "$(median "${helds[@]}")" "$ratio" "$cpu_limit" \
+    "$verdict" "$l" "$(load)"
 done
 fi
 if part wakeups; then
@@ -172,6 +205,11 @@ for server in pipewire pulseaudio; do
   l=$(load)
   # shellcheck disable=SC2046
   set -- $(standing "$server")
-  printf '%-12s standing before a game %4s   after a game'"'"'s end %4s   (load %s)\n' "$server" "${1:--}" "${2:--}" "$l"
+  verdict=met
+  if [ "${1:--}" != 0 ] || [ "${2:--}" != 0 ]; then verdict=MISSED failed=1; fi
+  printf '%-11s standing before a game %4s   after a game'"'"'s end %4s   (%s)  load %s\n' "$server" "${1:--}" "${2:--}" \
+    "$verdict" "$l"
 done
 fi
+# The run's verdict, as its exit status.
+[ "$failed" = 0 ]
