@@ -64,16 +64,19 @@ cpu_limit=1.10
 failed=0
 load() { cut -d' ' -f1 /proc/loadavg; }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[n++] = $1 } END { print v[int((n - 1) / 2)] }'; }
-# median_ratio A B: the median of the arrays' ratios A[i] / B[i], round by
-# round; "-" if a figure is missing.
-median_ratio() {
+# round_ratios A B: each round's ratio A[i] / B[i] of the two arrays, "-"
+# where a figure is missing.
+round_ratios() {
   local -n tops=$1 bottoms=$2
-  local i ratios=()
+  local i
   for i in "${!tops[@]}"; do
-    ratios+=("$(awk -v t="${tops[i]}" -v b="${bottoms[i]:--}" 'BEGIN { if (t == "-" || b == "-" || b <= 0) print "-"; else printf "%.4f", t / b }')")
+    awk -v t="${tops[i]}" -v b="${bottoms[i]:--}" \
+      'BEGIN { if (t == "-" || b == "-" || b <= 0) print "-"; else printf "%.4f\n", t / b }'
   done
-  if [[ " ${ratios[*]} " == *" - "* ]]; then echo "-"; else printf '%.2f\n' "$(median "${ratios[@]}")"; fi
 }
+# range VALUE...: "[least-most]", so that a median shows how far the rounds
+# strayed from it.
+range() { printf '%s\n' "$@" | sort -n | awk '{ v[n++] = $1 } END { printf "[%.2f-%.2f]", v[0], v[n - 1] }'; }
 start_hogs() { for _ in 1 2; do (while :; do :; done) & hogs+=($!); done; }
 
 # latency SERVER [MODULE]: "median p90 missed" of the cues' latencies.
@@ -176,7 +179,7 @@ if part cpu; then
 echo
 echo "CPU during play at the fastest pace, % of one core over ${seconds} s, each with the sound server and the X server;"
 echo "medians of $rounds rounds, the programs taking turns (one reading varies by up to three times on this virtual"
-echo "machine), and the median of each round's ratio of the game to the floor beside a held stream"
+echo "machine), and the median [range] of each round's ratio of the game to the floor beside a held stream"
 for server in pipewire pulseaudio; do
   games=() floors=() helds=() l=$(load)
   for round in $(seq "$rounds"); do
@@ -190,12 +193,14 @@ for server in pipewire pulseaudio; do
       esac
     done
   done
-  ratio=$(median_ratio games helds)
+  mapfile -t ratios < <(round_ratios games helds)
+  ratio=- spread=""
+  [[ " ${ratios[*]} " == *" - "* ]] || ratio=$(printf '%.2f' "$(median "${ratios[@]}")") spread=$(range "${ratios[@]}")
   verdict=met
   awk -v r="$ratio" -v m="$cpu_limit" 'BEGIN { exit !(r != "-" && r <= m) }' || { verdict=MISSED; failed=1; }
-  printf '%-11s game %5s%%  floor %5s%%  floor + held stream %5s%%  game / held stream %4s (at most %s: %s)  load %s to %s\n' \
-    "$server" "$(median "${games[@]}")" "$(median "${floors[@]}")" "$(median "${helds[@]}")" "$ratio" "$cpu_limit" \
-    "$verdict" "$l" "$(load)"
+  printf '%-11s game %5s%%  floor %5s%%  floor + held stream %5s%%  game / held stream %s %s (at most %s: %s)  load %s to %s\n' \
+    "$server" "$(median "${games[@]}")" "$(median "${floors[@]}")" "$(median "${helds[@]}")" "$ratio" "$spread" \
+    "$cpu_limit" "$verdict" "$l" "$(load)"
 done
 fi
 if part wakeups; then
