@@ -2,6 +2,7 @@
 #include "AudioOutput.h"
 
 #include <SDL.h>
+#include <SDL_events.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,7 @@ bool AudioOutput::Open(const SDL_AudioSpec& wanted)
         End();
         return false;
     }
+    removed_ = false;
     SDL_PauseAudioDevice(device_, 0);
     if (silent_)
         std::fprintf(stderr, "Tarquel: vuelve a haber sonido (%s)\n", SDL_GetCurrentAudioDriver());
@@ -93,9 +95,26 @@ void AudioOutput::Close(bool gone)
         End();
 }
 
-bool AudioOutput::Running() const
+bool AudioOutput::Running()
 {
-    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+    removed_ = removed_ || Removed();
+    return !removed_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+}
+
+// Whether SDL has said that a playback device went away. SDL 2 also stops
+// such a device; SDL 3 under sdl2-compat keeps calling it back into the void
+// and reports it playing, and only tells in this event, which names device 0
+// rather than the one opened: the service holds one device at a time, so any
+// playback device removed is taken for it. SDL's other audio events are
+// dropped here: nothing else reads them.
+bool AudioOutput::Removed()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    bool removed = false;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0)
+        removed = removed || (event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0);
+    return removed;
 }
 
 bool AudioOutput::StartAudio()

@@ -23,15 +23,17 @@ public:
     void Close(bool gone);
     // Whether SDL still has the device running: false once its server went
     // away under it.
-    bool Running() const;
+    bool Running();
     // Ends SDL's audio, the device closed before.
     void End();
 
 private:
     bool StartAudio();
+    bool Removed();
     void Lost(const char* why);
 
     bool audioStarted_ = false;
-    bool silent_ = false;  // standard error was told that sound is lost
+    bool silent_ = false;   // standard error was told that sound is lost
+    bool removed_ = false;  // SDL told that the open device went away
     SDL_AudioDeviceID device_ = 0;
 };

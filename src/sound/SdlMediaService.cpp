@@ -137,7 +137,7 @@ bool SdlMediaService::Quiet() const
 // Whether the open device no longer plays: SDL found its server gone, or its
 // callback has not run for a while (a server killed or frozen under some
 // drivers leaves the device open with no callback ever again).
-bool SdlMediaService::Stopped() const
+bool SdlMediaService::Stopped()
 {
     return !device_.Running() || Clock::now() > Clock::time_point(Clock::duration(lastCalled_.load())) + kStall;
 }

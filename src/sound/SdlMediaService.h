@@ -66,7 +66,7 @@ private:
     void OpenOutput(std::unique_lock<std::mutex>& lock);
     void CloseOutput(std::unique_lock<std::mutex>& lock, bool gone);
     bool Quiet() const;
-    bool Stopped() const;
+    bool Stopped();
     Clock::time_point QuietFrom() const;
     Clock::time_point NextLook() const;
     static void Mix(void* service, Uint8* out, int length);

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// A device whose sound server went away. SDL 2 stops it; SDL 3 under
+// sdl2-compat keeps calling it back as if it played, and says only in an
+// event that it was removed, naming device 0. On that word alone the service
+// closes it, and the next cue opens a device anew and is heard.
+#include "DiskDevice.h"
+#include "ScratchDir.h"
+#include "TMediaPlayer.h"
+#include "WaveBuilder.h"
+
+#include <SDL_events.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Polls until `done`; the deadline only keeps a broken build from hanging.
+bool Eventually(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return done();
+}
+
+// Whether the device has played anything but silence into `path`.
+bool SoundIn(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::any_of(
+        std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), [](char c) { return c != 0; });
+}
+
+TEST(RemovedDevice, IsClosedOnSdlsWordAndTheNextCueOpensOneAnew)
+{
+    const ScratchDir dir;
+    wave::Write(dir / "golpe.wav", wave::Wave(wave::Format{}, wave::Pcm16(wave::Square(4800, 8000, 48))));
+    const DiskDevice device;  // open for an hour unless it stops
+    TMediaPlayer media;
+    media.FileName = (dir / "golpe.wav").string();
+    media.Open();
+    media.Play();
+    ASSERT_TRUE(Eventually([&] { return SoundIn(device.Output()); }));
+
+    SDL_Event removed{};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    removed.adevice.which = 0;
+    ASSERT_EQ(SDL_PushEvent(&removed), 1) << SDL_GetError();
+    EXPECT_TRUE(Eventually([&] { return !device.Service().OutputOpen(); })) << "the removed device stays open";
+
+    fs::remove(device.Output());  // the driver starts a new file when it opens
+    media.Play();
+    EXPECT_TRUE(Eventually([&] { return SoundIn(device.Output()); })) << "the next cue is not heard";
+}
+
+}  // namespace
