@@ -52,7 +52,7 @@ make_base() {
 
 # Processes left in the copy are ended, its mounts undone, and the copy
 # removed only once nothing is mounted in it any more.
-# shellcheck disable=SC2317  # called by the trap
+# shellcheck disable=SC2317,SC2329  # called by the trap
 finish() {
   [ -n "$run" ] || return
   local p
