@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -16,7 +17,8 @@ bool HasWaveExtension(const std::string& fileName)
     if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos)
         return false;
     const std::string extension = fileName.substr(dot);
-    return std::equal(extension.begin(), extension.end(), ".wav", ".wav" + 4,
+    constexpr std::string_view kWave = ".wav";
+    return std::equal(extension.begin(), extension.end(), kWave.begin(), kWave.end(),
         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
