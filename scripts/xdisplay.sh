@@ -14,6 +14,7 @@
 #   new_game, quit_game    Juego/Nuevo; Juego/Salir and the game's exit code
 #   game_exit              waits for the game to end; its exit code
 #   window_up NAME [SECS], window_gone NAME   a visible window, by title regex
+#   same_images A B        whether two pictures are alike, pixel for pixel
 
 # needs TOOL...: a test that cannot run without them is skipped.
 needs() {
@@ -42,6 +43,9 @@ finish() {
   echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
 }
+
+# ImageMagick 6 counts the differing pixels, 7 adds a fraction after it: "0 (0)".
+same_images() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
 
 wait_until() {
   local limit=$1 start=${EPOCHREALTIME/./}

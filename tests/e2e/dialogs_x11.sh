@@ -48,7 +48,7 @@ state() { xprop -id "$1" WM_STATE | sed -n 's/.*window state: //p'; }
 is_state() { [ "$(state "$1")" = "$2" ]; }
 # The bottom strip of the game window, where the paddle is.
 paddle_shot() { geometry "$win"; import -window root -crop "${w}x30+${x}+$((y + h - 30))" "$work/$1.png"; }
-same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
+same_shots() { same_images "$work/$1.png" "$work/$2.png"; }
 # takes_keys: an h typed into the game moves its paddle.
 takes_keys() {
   xdotool windowactivate --sync "$win" >/dev/null 2>&1

@@ -69,7 +69,7 @@ paddle_shot() {
   read -r x y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {X = $4} /Absolute upper-left Y/ {Y = $4} END {print X, Y}')
   import -window root -crop "620x30+$x+$((y + 430))" "$work/$1.png"
 }
-paddle_moved() { paddle_shot after; [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)" != 0 ]; }
+paddle_moved() { paddle_shot after; ! same_images "$work/before.png" "$work/after.png"; }
 paddle_shot before
 xdotool key h
 check "h moves the paddle" wait_until 10 paddle_moved
@@ -86,8 +86,9 @@ xdotool mousemove --window "$win" 15 8 click 1
 sleep 1
 xdotool mousemove --window "$win" 25 32 click 1
 
-# Orca 43 names it as app.name='Tarquel', Orca 48 as [application: 'Tarquel'].
-check "the application is Tarquel" grep -qE "app.name='Tarquel'|\[application: 'Tarquel'\]" "$log"
+# Orca 43 names it as app.name='Tarquel', later ones as [application: 'Tarquel'
+# (Orca 51 with its address after it).
+check "the application is Tarquel" grep -qE "app.name='Tarquel'|\[application: 'Tarquel'" "$log"
 check "Orca says the first lost ball" wait_until 60 said "notification Vidas=2"
 check "Orca says the second lost ball" wait_until 60 said "notification Vidas=1"
 check "Orca says the last lost ball" wait_until 60 said "notification Vidas=0"

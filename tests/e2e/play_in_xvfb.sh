@@ -28,7 +28,7 @@ leftmost_paddle_x() {
     awk -v g="$ground" '$3 != g { split($1, p, ","); print p[1]; exit }'
 }
 
-same_shots() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
+same_shots() { same_images "$work/$1.png" "$work/$2.png"; }
 between() { [ "${1:-0}" -ge "$2" ] && [ "${1:-0}" -le "$3" ]; }
 # The waits below end as soon as what they wait for is seen; their bounds only
 # stop a broken build from hanging the run.

@@ -12,7 +12,7 @@ app_id=$2
 # shellcheck source=../../scripts/xdisplay.sh
 source "$(dirname "$0")/../../scripts/xdisplay.sh"
 needs weston
-[ -n "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' -print -quit)" ] ||
+[ -n "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*.so' -print -quit)" ] ||
   { echo "skipped: Qt's Wayland platform (qt6-wayland) is missing"; exit 77; }
 
 export XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy

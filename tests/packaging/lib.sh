@@ -136,7 +136,7 @@ labels_shot() {
 # and plays a sound.
 labels_changed() {
   labels_shot now
-  [ "$(compare -metric AE "$work/before.png" "$work/now.png" null: 2>&1)" != "0" ] || return 1
+  ! same_images "$work/before.png" "$work/now.png" || return 1
   mv "$work/now.png" "$work/before.png"
 }
 # Waits, for up to a minute, until that happens.
