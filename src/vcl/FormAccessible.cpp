@@ -125,6 +125,13 @@ QAccessible::Role FormAccessible::role() const
     return Form()->IsMainForm() ? QAccessible::Window : QAccessible::Dialog;
 }
 
+// A window is named by its caption, shown or not: Qt 6.11 names a dialog
+// that was never shown by nothing.
+QString FormAccessible::text(QAccessible::Text t) const
+{
+    return t == QAccessible::Name ? Form()->windowTitle() : QAccessibleWidget::text(t);
+}
+
 TForm* FormAccessible::Form() const
 {
     return static_cast<TForm*>(widget());

@@ -22,6 +22,7 @@ public:
     static void Install();
 
     QAccessible::Role role() const override;
+    QString text(QAccessible::Text t) const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
