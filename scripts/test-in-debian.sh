@@ -42,7 +42,7 @@ mirror() {
 # for Debian's next release may not exist yet, and sid's serves it.
 make_base() {
   [ -d "$base" ] && return 0
-  command -v debootstrap >/dev/null || apt-get install -y -qq --no-install-recommends debootstrap || return 1
+  command -v debootstrap >/dev/null || { apt-get update -qq && apt-get install -y -qq --no-install-recommends debootstrap; } || return 1
   local script=/usr/share/debootstrap/scripts/$release
   [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
   rm -rf "$base.new"
