@@ -9,7 +9,8 @@
 #   - CPU of the game playing at its fastest pace plus the sound server's and
 #     the X server's, against the floor program with one held stream beside
 #     it (held_stream: the device opened as the game opens it, playing
-#     silence), and against the floor alone;
+#     silence), and against the floor alone: the three at once, each with its
+#     own servers, read second by second;
 #   - wake-ups of the game's sound threads while it stands before a game and
 #     after a game's end.
 # The machine's load average is printed beside each figure. Exits non-zero
@@ -48,7 +49,7 @@ fi
 source "$root/scripts/xdisplay.sh"
 # shellcheck source=../tests/sound/servers/servers.sh
 source "$root/tests/sound/servers/servers.sh"
-needs Xvfb openbox xdotool pipewire wireplumber pipewire-pulse pulseaudio pactl parec dbus-daemon
+needs taskset Xvfb openbox xdotool pipewire wireplumber pipewire-pulse pulseaudio pactl parec dbus-daemon
 hogs=()
 stop_hogs() { for pid in "${hogs[@]}"; do kill "$pid" 2>/dev/null; done; hogs=(); }
 trap 'stop_hogs; stop_recording; stop_servers; cleanup' EXIT
@@ -57,23 +58,16 @@ start_display
 
 cues=30 seconds=10
 [ "$quick" = 1 ] && cues=4 seconds=2 rounds=${rounds:-1}
-rounds=${rounds:-5}
+# Nine rounds for the CPU: each round's servers start their timers at a new
+# phase to the other worlds', which moves one round's ratio by up to a fifth.
+rounds=${rounds:-9}
 # During play the game may cost a tenth more than the floor beside one held
 # stream: any game whose cues are heard within a tick holds that stream.
 cpu_limit=1.10
+core=$(($(nproc) - 1))
 failed=0
 load() { cut -d' ' -f1 /proc/loadavg; }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[n++] = $1 } END { print v[int((n - 1) / 2)] }'; }
-# round_ratios A B: each round's ratio A[i] / B[i] of the two arrays, "-"
-# where a figure is missing.
-round_ratios() {
-  local -n tops=$1 bottoms=$2
-  local i
-  for i in "${!tops[@]}"; do
-    awk -v t="${tops[i]}" -v b="${bottoms[i]:--}" \
-      'BEGIN { if (t == "-" || b == "-" || b <= 0) print "-"; else printf "%.4f\n", t / b }'
-  done
-}
 # range VALUE...: "[least-most]", so that a median shows how far the rounds
 # strayed from it.
 range() { printf '%s\n' "$@" | sort -n | awk '{ v[n++] = $1 } END { printf "[%.2f-%.2f]", v[0], v[n - 1] }'; }
@@ -99,23 +93,64 @@ latency() {
       END { if (n == 0) { print "- -", m; exit } printf "%.1f %.1f %d\n", v[int((n - 1) / 2)], v[int(0.9 * (n - 1))], m }'
 }
 
-# cpu SERVER COMMAND... [+ COMMAND...]: CPU (% of one core) of the commands
-# together, the sound server and the X server over $seconds.
-cpu() {
-  local server=$1 word command=() programs=() before after; shift
-  "start_$server" || { echo "-"; return; }
+# world NAME SERVER COMMAND... [+ COMMAND...]: the commands in the
+# background in a world of their own, with its own X server, session bus and
+# sound server, so that several worlds are measured over the same seconds
+# without sharing a server. Once all run, every process of the world is listed
+# in $work/NAME.pids, comma-separated; SIGTERM to $world ends it all. All
+# worlds run on one core: on this virtual machine a wake-up that crosses from
+# one core to another (client to server and back, a few hundred a second)
+# costs three to six times one that stays, and where the scheduler puts each
+# thread is chance; on one core every world pays alike.
+world() {
+  live_world "$@" >/dev/null 2>&1 &
+  world=$!
+}
+live_world() {
+  local name=$1 server=$2 word command=() programs=(); shift 2
+  local work=$work/$name pids=() server_pids=()
+  mkdir "$work" || exit 1
+  taskset -p -c "$core" "$BASHPID" >/dev/null || exit 1
+  trap 'kill "${programs[@]}" 2>/dev/null; stop_servers; cleanup' EXIT
+  trap 'exit 0' TERM
+  private_session && start_xvfb >/dev/null && "start_$server" || exit 1
   for word in "$@" +; do
     if [ "$word" != + ]; then command+=("$word"); continue; fi
     (cd "$bin" && exec "${command[@]}" >/dev/null 2>&1) &
     programs+=($!) command=()
   done
-  sleep 2
-  before=$("$bin/cpu_clock" "${programs[@]}" "$xvfb_pid" "${server_pids[@]}")
-  sleep "$seconds"
-  after=$("$bin/cpu_clock" "${programs[@]}" "$xvfb_pid" "${server_pids[@]}")
-  kill "${programs[@]}" 2>/dev/null; wait "${programs[@]}" 2>/dev/null
-  stop_servers
-  awk -v b="$before" -v a="$after" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * (a - b) / s }'
+  local list="${programs[*]} $xvfb_pid ${server_pids[*]}"
+  echo "${list// /,}" >"$work.pids"
+  wait
+}
+
+# cpu_round SERVER: the game, the floor, and the floor beside a held stream,
+# each in its world on SERVER, side by side over the same $seconds: one line
+# a second with the three worlds' CPU (% of one core), or nothing if a world
+# did not start.
+cpu_round() {
+  local worlds=() name
+  rm -f "$work"/*.pids
+  world game "$1" ./bench_game; worlds+=("$world")
+  world floor "$1" ./bench_floor --move; worlds+=("$world")
+  world held "$1" ./bench_floor --move + ./held_stream; worlds+=("$world")
+  if wait_until 30 test -s "$work/game.pids" -a -s "$work/floor.pids" -a -s "$work/held.pids"; then
+    sleep 2
+    "$bin/cpu_clock" "$seconds" "$(cat "$work/game.pids")" "$(cat "$work/floor.pids")" "$(cat "$work/held.pids")"
+  fi
+  kill "${worlds[@]}" 2>/dev/null; wait "${worlds[@]}" 2>/dev/null
+}
+
+# round_figures: from a round's lines, the median second of each world, and
+# the median of each second's ratio of the game to the floor beside a held
+# stream: "game floor held ratio", or "- - - -".
+round_figures() {
+  awk 'function median(v, n,   i, j, t) {
+         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+         return v[int((n + 1) / 2)] }
+       $3 > 0 { n++; g[n] = $1; f[n] = $2; h[n] = $3; r[n] = $1 / $3 }
+       END { if (n == 0) { print "- - - -"; exit }
+             printf "%.2f %.2f %.2f %.4f\n", median(g, n), median(f, n), median(h, n), median(r, n) }'
 }
 
 # switches PID: context switches of the process's sound threads (SDL's, the
@@ -177,23 +212,16 @@ echo "Targets on PipeWire: median <= 25 ms and p90 <= 45 ms idle, p90 <= 60 ms w
 fi
 if part cpu; then
 echo
-echo "CPU during play at the fastest pace, % of one core over ${seconds} s, each with the sound server and the X server;"
-echo "medians of $rounds rounds, the programs taking turns (one reading varies by up to three times on this virtual"
-echo "machine), and the median [range] of each round's ratio of the game to the floor beside a held stream"
+echo "CPU during play at the fastest pace, % of one core, each program with its own sound server and X server: the"
+echo "game, the floor, and the floor beside a held stream run side by side and are read second by second (now and"
+echo "then this machine charges every waking thread many times its cost, for a second or for ten); medians of"
+echo "$rounds rounds of $seconds s, and the median [range] of each round's ratio of the game to the floor beside a held stream"
 for server in pipewire pulseaudio; do
-  games=() floors=() helds=() l=$(load)
-  for round in $(seq "$rounds"); do
-    # Each round starts one further down the list, so that each program meets
-    # every moment of the machine's load alike.
-    for turn in 0 1 2; do
-      case $(((round + turn) % 3)) in
-        0) games+=("$(cpu "$server" ./bench_game)") ;;
-        1) floors+=("$(cpu "$server" ./bench_floor --move)") ;;
-        2) helds+=("$(cpu "$server" ./bench_floor --move + ./held_stream)") ;;
-      esac
-    done
+  games=() floors=() helds=() ratios=() l=$(load)
+  for _ in $(seq "$rounds"); do
+    read -r game floor held ratio < <(cpu_round "$server" | round_figures)
+    games+=("$game") floors+=("$floor") helds+=("$held") ratios+=("$ratio")
   done
-  mapfile -t ratios < <(round_ratios games helds)
   ratio=- spread=""
   [[ " ${ratios[*]} " == *" - "* ]] || ratio=$(printf '%.2f' "$(median "${ratios[@]}")") spread=$(range "${ratios[@]}")
   verdict=met

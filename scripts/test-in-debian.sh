@@ -3,21 +3,23 @@
 # One of the README's two commands as a new user meets it: on a fresh minimal
 # Debian of the given release, in a clone of this checkout's main under
 # /root (a folder other users cannot enter), with no locale set.
-#   scripts/test-in-debian.sh RELEASE [play|test]     (test unless given)
+#   scripts/test-in-debian.sh RELEASE [play|test|bench]     (test unless given)
 # RELEASE is bookworm, trixie or forky. The minimal system is made once with
 # debootstrap from the mirror in this machine's apt sources and kept in
 # $TARQUEL_DEBIAN_CACHE (~/.cache/tarquel/debian unless set), with the
 # packages it downloads; each run works in a fresh copy of it, removed
 # afterwards. "play" starts the game on Qt's offscreen platform, checks that
 # it still runs after a minute and ends it with SIGTERM; "test" runs all of
-# scripts/test.sh. One verdict line a step, with its time; the whole log stays
-# in the cache as RELEASE-play.log or RELEASE-test.log. Needs root (or sudo).
+# scripts/test.sh; "bench" installs what the tests need and runs the sound
+# servers' CPU benchmark (bench/sound_servers.sh --cpu, its table kept in the
+# log). One verdict line a step, with its time; the whole log stays
+# in the cache as RELEASE-WHAT.log. Needs root (or sudo).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage() { echo "usage: $0 bookworm|trixie|forky [play|test]" >&2; exit 2; }
+usage() { echo "usage: $0 bookworm|trixie|forky [play|test|bench]" >&2; exit 2; }
 release=${1:-} what=${2:-test}
 case $release in bookworm | trixie | forky) ;; *) usage ;; esac
-case $what in play | test) ;; *) usage ;; esac
+case $what in play | test | bench) ;; *) usage ;; esac
 [ "$(id -u)" = 0 ] || exec sudo "$0" "$@"
 
 cache=${TARQUEL_DEBIAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarquel/debian}
@@ -140,6 +142,7 @@ enter || { verdict setup FAILED "$started"; tail -20 "$log"; exit 1; }
 case $what in
   play) phases "$(play_a_minute)" ;;
   test) phases scripts/test.sh ;;
+  bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/sound_servers.sh --cpu" ;;
 esac
 status=$?
 verdict all "$([ $status = 0 ] && echo ok || echo FAILED)" "$started"
