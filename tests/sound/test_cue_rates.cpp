@@ -6,6 +6,7 @@
 // 48 kHz; each cue holds one level throughout, so every frame of it is heard
 // as a frame that is not silent.
 #include "DiskDevice.h"
+#include "Eventually.h"
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
 #include "WaveBuilder.h"
@@ -16,7 +17,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -59,9 +59,7 @@ std::uintmax_t Size(const fs::path& path)
 // The left samples recorded after `from` bytes, once at least `frames` are there.
 std::vector<std::int16_t> Recorded(const fs::path& path, std::uintmax_t from, std::size_t frames)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Size(path) < from + frames * kFrameBytes && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Eventually([&] { return Size(path) >= from + frames * kFrameBytes; }, std::chrono::seconds(60));
     std::ifstream in(path, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(from));
     std::vector<std::int16_t> left;

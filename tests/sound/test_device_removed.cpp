@@ -4,6 +4,7 @@
 // event that it was removed, naming device 0. On that word alone the service
 // closes it, and the next cue opens a device anew and is heard.
 #include "DiskDevice.h"
+#include "Eventually.h"
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
 #include "WaveBuilder.h"
@@ -12,24 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Polls until `done`; the deadline only keeps a broken build from hanging.
-bool Eventually(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return done();
-}
 
 // Whether the device has played anything but silence into `path`.
 bool SoundIn(const fs::path& path)

@@ -4,6 +4,7 @@
 // the missing sound once in the whole run. This program's only test, so that
 // it sees the run's first cue.
 #include "EMCIDeviceError.h"
+#include "Eventually.h"
 #include "ScratchDir.h"
 #include "SdlMediaService.h"
 #include "TMediaPlayer.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,9 +89,7 @@ TEST(NoDevice, CuesPlaySilentlyAndTheLackIsToldOnce)
         TMediaPlayer media;
         Cues(media, dir);
         // The device is looked for on the service's own thread.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Told(told).empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return !Told(told).empty(); }, std::chrono::seconds(10));
         Cues(media, dir);
         MediaService::Install(nullptr);
     }
