@@ -129,7 +129,7 @@ live_world() {
 # a second with the three worlds' CPU (% of one core), or nothing if a world
 # did not start.
 cpu_round() {
-  local worlds=() name
+  local worlds=()
   rm -f "$work"/*.pids
   world game "$1" ./bench_game; worlds+=("$world")
   world floor "$1" ./bench_floor --move; worlds+=("$world")
