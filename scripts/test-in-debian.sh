@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# One of the README's two commands as a new user meets it: on a fresh minimal
-# Debian of the given release, in a clone of this checkout's main under
-# /root (a folder other users cannot enter), with no locale set.
-#   scripts/test-in-debian.sh RELEASE [play|test|bench]     (test unless given)
+# Tarquel as a new user or a distribution meets it: on a fresh minimal Debian
+# of the given release, in a clone of this checkout's main under /root (a
+# folder other users cannot enter), with no locale set.
+#   scripts/test-in-debian.sh RELEASE [play|test|bench|package|reprotest]
+#                                                           (test unless given)
 # RELEASE is bookworm, trixie or forky. The minimal system is made once with
 # debootstrap from the mirror in this machine's apt sources and kept in
 # $TARQUEL_DEBIAN_CACHE (~/.cache/tarquel/debian unless set), with the
@@ -12,14 +13,20 @@
 # it still runs after a minute and ends it with SIGTERM; "test" runs all of
 # scripts/test.sh; "bench" installs what the tests need and runs the sound
 # servers' CPU benchmark (bench/sound_servers.sh --cpu, its table kept in the
-# log). One verdict line a step, with its time; the whole log stays
-# in the cache as RELEASE-WHAT.log. Needs root (or sudo).
+# log). "package" makes the source package (scripts/dist.sh), installs only
+# its build dependencies, builds it with dpkg-buildpackage and checks every
+# artifact with lintian; then, in a second fresh copy, runs its autopkgtests
+# against the package it built, which it keeps in RELEASE-package/.
+# "reprotest" builds the source package twice with reprotest's variations and
+# fails unless the two .deb files are the same bytes. One verdict line a
+# step, with its time; the whole log stays in the cache as RELEASE-WHAT.log.
+# Needs root (or sudo).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage() { echo "usage: $0 bookworm|trixie|forky [play|test|bench]" >&2; exit 2; }
+usage() { echo "usage: $0 bookworm|trixie|forky [play|test|bench|package|reprotest]" >&2; exit 2; }
 release=${1:-} what=${2:-test}
 case $release in bookworm | trixie | forky) ;; *) usage ;; esac
-case $what in play | test | bench) ;; *) usage ;; esac
+case $what in play | test | bench | package | reprotest) ;; *) usage ;; esac
 [ "$(id -u)" = 0 ] || exec sudo "$0" "$@"
 
 cache=${TARQUEL_DEBIAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarquel/debian}
@@ -70,6 +77,7 @@ finish() {
   else
     rm -rf --one-file-system "$run"
   fi
+  run=""
 }
 trap finish EXIT
 trap 'exit 130' INT TERM HUP
@@ -116,9 +124,10 @@ if alive; then echo "==> end on SIGTERM"; kill -TERM $pid; wait $pid; else wait 
 EOF
 }
 
-# phases COMMAND: runs it inside, a verdict line for each step it names.
+# phases COMMAND [SINCE]: runs it inside, a verdict line for each step it
+# names; the first, setup, since SINCE (the run's start unless given).
 phases() {
-  local step=setup since=$started line rc=1
+  local step=setup since=${2:-$started} line rc=1
   while IFS= read -r line; do
     printf '%s\n' "$line" >>"$log"
     case $line in
@@ -139,10 +148,26 @@ if [ ! -d "$base" ]; then
   verdict debootstrap ok "$since"
 fi
 enter || { verdict setup FAILED "$started"; tail -20 "$log"; exit 1; }
+# The package built in one copy, kept in the cache, and its autopkgtests run
+# in a second: the package installed there alone, as a user would have it.
+package() {
+  local kept=$cache/$release-package since
+  phases "scripts/package-steps.sh build /root/dist" || return 1
+  rm -rf "$kept" && cp -a "$run/root/dist" "$kept" && finish
+  since=$SECONDS
+  if ! { enter && cp -a "$kept" "$run/root/dist"; }; then
+    verdict setup FAILED "$since"
+    return 1
+  fi
+  phases "scripts/package-steps.sh autopkgtest /root/dist" "$since"
+}
+
 case $what in
   play) phases "$(play_a_minute)" ;;
   test) phases scripts/test.sh ;;
   bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/sound_servers.sh --cpu" ;;
+  package) package ;;
+  reprotest) phases "scripts/package-steps.sh reprotest /root/dist" ;;
 esac
 status=$?
 verdict all "$([ $status = 0 ] && echo ok || echo FAILED)" "$started"

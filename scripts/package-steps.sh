@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The steps of a distribution's work on Tarquel's source package, as
+# scripts/test-in-debian.sh runs them on a fresh Debian, as root, each
+# named on a line of its own ("==> build") for its verdict line:
+#   package-steps.sh build DIST          the source package made into DIST
+#                                        (scripts/dist.sh), its build
+#                                        dependencies alone installed, built
+#                                        with dpkg-buildpackage (no compiler
+#                                        warning), and every artifact checked
+#                                        by lintian at its most particular
+#   package-steps.sh autopkgtest DIST    the autopkgtests run by autopkgtest
+#                                        against the .deb built into DIST
+#   package-steps.sh reprotest DIST      the source package made into DIST
+#                                        and built twice by reprotest, which
+#                                        varies all it can between the two
+#                                        builds and fails unless the .deb
+#                                        files are the same bytes
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export DEBIAN_FRONTEND=noninteractive
+install() { apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
+step() { echo "==> $1"; }
+what=${1:?usage: $0 build|autopkgtest|reprotest DIST}
+dist=${2:?usage: $0 build|autopkgtest|reprotest DIST}
+arch=$(dpkg --print-architecture)
+
+# The source package, made with git, which is then removed: the build
+# dependencies alone are installed for the build, as a build daemon has them.
+source_package() {
+  step source
+  apt-get update -qq
+  install dpkg-dev git xz-utils
+  scripts/dist.sh "$dist"
+  apt-get purge -y -qq --autoremove git >/dev/null
+  step build-depends
+  apt-get build-dep -y -qq --no-install-recommends "$dist"/tarquel_*.dsc >/dev/null
+}
+
+build() {
+  source_package
+  step build
+  (cd "$dist" && rm -rf tarquel-build && dpkg-source -x tarquel_*.dsc tarquel-build >/dev/null)
+  (cd "$dist/tarquel-build" && dpkg-buildpackage -us -uc) 2>&1 | tee "$dist/build.log"
+  local warnings
+  warnings=$(grep -cE '(^|/)[^ :]+:[0-9]+:([0-9]+:)? warning:' "$dist/build.log" || true)
+  echo "compiler warnings: $warnings"
+  [ "$warnings" = 0 ]
+  step lintian
+  install lintian
+  # lintian says that it would rather not run as root on a line of its own.
+  (cd "$dist" && lintian --pedantic -I -E tarquel_*.dsc "tarquel_"*"_$arch.deb" \
+    tarquel_*_"$arch".buildinfo tarquel_*_"$arch".changes 2>&1) |
+    grep -v '^running with root privileges' | tee "$dist/lintian.log" || true
+  echo "lintian: $(wc -l <"$dist/lintian.log") lines"
+  [ ! -s "$dist/lintian.log" ]
+}
+
+run_autopkgtest() {
+  step autopkgtest
+  apt-get update -qq
+  install autopkgtest
+  autopkgtest "$dist"/tarquel_*.dsc "$dist/tarquel_"*"_$arch.deb" -- null
+}
+
+# The build that reprotest varies runs as a second user, and the tests are
+# left out: they were run by the package build, and do not go into the .deb.
+# Files are not read back in a shuffled order (reprotest's disorderfs needs
+# FUSE, which a chroot does not have).
+run_reprotest() {
+  source_package
+  step reprotest
+  install reprotest faketime diffoscope-minimal
+  id builder >/dev/null 2>&1 || useradd --create-home builder
+  (cd "$dist" && DEB_BUILD_OPTIONS=nocheck reprotest --vary=-fileordering \
+    --vary=user_group.available+=builder:builder tarquel_*.dsc -- null)
+}
+
+case $what in
+  build) build ;;
+  autopkgtest) run_autopkgtest ;;
+  reprotest) run_reprotest ;;
+  *) echo "usage: $0 build|autopkgtest|reprotest DIST" >&2; exit 2 ;;
+esac
