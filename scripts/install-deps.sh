@@ -33,8 +33,8 @@ play=(
 # Everything else: GoogleTest; the virtual display (xvfb-run asks for xauth,
 # which xvfb only recommends), window managers, a Wayland compositor and the
 # tools that drive and read the real game; the accessibility bus and the Orca
-# screen reader; the package builders (CPack asks dpkg-dev and file for the
-# dependencies) and checkers; Clang and its runtimes for fuzzing (the
+# screen reader; the Debian package's builders (dpkg-dev, debhelper) and
+# checker; Clang and its runtimes for fuzzing (the
 # unversioned name follows each release's Clang), Valgrind; the X headers of
 # the benchmarks' watchers and the soak's player; the style and script checks
 # (git lists the scripts); the desktops' sound servers.
@@ -42,7 +42,7 @@ test=(
   googletest libgtest-dev
   xvfb xauth xdotool x11-utils imagemagick openbox icewm weston xrestop
   at-spi2-core dbus-daemon orca
-  desktop-file-utils appstream dpkg-dev file fakeroot lintian
+  desktop-file-utils appstream dpkg-dev debhelper lintian
   clang libclang-rt-dev valgrind
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
   clang-format shellcheck git

@@ -2,12 +2,10 @@
 # shellcheck shell=bash
 # Shared by the packaging tests: checks that count, what an installed tree
 # and its desktop entry hold, and the installed game played in a virtual
-# display with a window manager. Sourced by the tests; needs $source_dir and
-# $version, the game's version.
+# display with a window manager. Sourced by the tests; needs $source_dir.
 
 app_id=io.github.tarquel.Tarquel
 : "${source_dir:?the test sets source_dir, the source tree}"
-: "${version:?the test sets version, the version of the game}"
 
 # shellcheck source=../../scripts/xdisplay.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xdisplay.sh"
@@ -50,10 +48,9 @@ validates() { "$@" >"$work/validator.log" 2>&1 || { cat "$work/validator.log"; r
 same_file() { cmp -s "$1" "$2"; }
 png_size() { [ "$(identify -format '%wx%h' "$1" 2>/dev/null)" = "$2" ]; }
 
-# check_installed ROOT PREFIX (and $source_dir and $version, set by the
-# test): the tree under ROOT, installed for PREFIX, holds the game, its
-# launcher, its manual page, the desktop files and the copyright and
-# changelog, and the entry names them.
+# check_installed ROOT PREFIX (and $source_dir, set by the test): the tree
+# under ROOT, installed for PREFIX, holds the game, its launcher, its manual
+# page and the desktop files, and the entry names them.
 check_installed() {
   local root=$1 prefix=$2 size icon
   local entry=$root$prefix/share/applications/$app_id.desktop
@@ -79,10 +76,6 @@ check_installed() {
   done
   check "the 32-pixel icon is the window icon" \
     same_file "$source_dir/resources/art/icon.png" "$root$prefix/share/icons/hicolor/32x32/apps/$app_id.png"
-  check "the copyright file is in the doc folder" \
-    same_file "$source_dir/packaging/copyright" "$root$prefix/share/doc/tarquel/copyright"
-  check "the changelog names this version" \
-    changelog_names "$root$prefix/share/doc/tarquel/changelog.Debian.gz" "$version-1"
   check "the launcher has its manual page" \
     zgrep -q '^\.TH TARQUEL 6 ' "$root$prefix/share/man/man6/tarquel.6.gz"
 }

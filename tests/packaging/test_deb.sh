@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package, checks what it declares and holds, unpacks it
+# Makes the source package of this work tree (scripts/dist.sh), builds its
+# Debian package as a distribution would (dpkg-buildpackage; its tests are
+# this run's own), checks what the package declares and holds, unpacks it
 # into a scratch root and plays the unpacked game, started through its
 # launcher from another folder, as a menu would start it.
-# Usage: test_deb.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+# Usage: test_deb.sh SOURCE_DIR
 set -uo pipefail
-cpack=$1
-build_dir=$(realpath "$2")
-source_dir=$(realpath "$3")
-version=$4
+source_dir=$(realpath "$1")
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-needs dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli lintian identify \
-  Xvfb openbox xdotool import convert compare
+needs git dpkg-source dpkg-buildpackage dh dpkg-deb desktop-file-validate appstreamcli lintian \
+  identify Xvfb openbox xdotool import convert compare
+git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || { echo "skipped: not a git checkout"; exit 77; }
 
-"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; echo "cpack failed"; exit 1; }
-deb=$work/package/tarquel_${version}-1_$(dpkg --print-architecture).deb
+package_version=$(cd "$source_dir" && dpkg-parsechangelog -S Version)
+build_package() {
+  "$source_dir/scripts/dist.sh" "$work/package" &&
+    cd "$work/package" && dpkg-source -x "tarquel_$package_version.dsc" build &&
+    cd build && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b
+}
+(build_package) >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; echo "the package build failed"; exit 1; }
+deb=$work/package/tarquel_${package_version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { ls "$work/package"; echo "no package named $(basename "$deb")"; exit 1; }
 
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -62,11 +67,8 @@ check "it holds the game, its desktop files and its documents, nothing else" \
 
 # Debian's package checker, at its most particular, finds nothing to say
 # beyond the checks the package overrides, and each override says why.
-# A sanitized build (TARQUEL_SANITIZED=1) is not fortified, and lintian says so.
 lintian_clean() {
-  local expected='^running with root privileges'
-  [ -z "${TARQUEL_SANITIZED:-}" ] || expected+='|^I: tarquel: hardening-no-fortify-functions '
-  lintian -I --pedantic "$deb" 2>&1 | grep -Ev "$expected" >"$work/lintian.log"
+  lintian -I -E --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' >"$work/lintian.log"
   [ ! -s "$work/lintian.log" ] || { cat "$work/lintian.log"; return 1; }
 }
 overrides_explained() {
@@ -80,6 +82,10 @@ check "every lintian override gives its reason" overrides_explained "$work/overr
 root=$work/root
 dpkg-deb --extract "$deb" "$root"
 check_installed "$root" /usr
+check "the copyright file is Debian's" \
+  same_file "$source_dir/debian/copyright" "$root/usr/share/doc/tarquel/copyright"
+check "the changelog names this version" \
+  changelog_names "$root/usr/share/doc/tarquel/changelog.Debian.gz" "$package_version"
 
 start_display
 mkdir "$work/elsewhere"

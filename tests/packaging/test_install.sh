@@ -5,12 +5,11 @@
 # the tree to another prefix and plays the game there through its launcher,
 # started from another folder. A staged install (DESTDIR) names the final
 # prefix in its desktop entry.
-# Usage: test_install.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+# Usage: test_install.sh CMAKE BUILD_DIR SOURCE_DIR
 set -uo pipefail
 cmake=$1
 build_dir=$(realpath "$2")
 source_dir=$(realpath "$3")
-version=$4
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 needs desktop-file-validate appstreamcli identify Xvfb openbox xdotool xprop import convert compare
@@ -21,6 +20,7 @@ install_game() { "$cmake" --install "$build_dir" --component game "$@" >"$work/i
 prefix="$work/Mis juegos \$HOME 'uno' \"dos\" %f \`tres\`"
 install_game --prefix "$prefix"
 check_installed "" "$prefix"
+check "the licence is in the doc folder" same_file "$source_dir/LICENSE" "$prefix/share/doc/tarquel/copyright"
 
 DESTDIR="$work/stage" install_game --prefix /opt/tarquel
 check_installed "$work/stage" /opt/tarquel
