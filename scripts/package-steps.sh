@@ -49,11 +49,16 @@ build() {
   step lintian
   install lintian
   # lintian says that it would rather not run as root on a line of its own.
+  # The package follows Debian 13's policy; an older lintian (Debian 12's
+  # knows 4.6.2) says only that it cannot judge so new a policy, and that
+  # is shown but not held against it: an override for it would be unused,
+  # and so reported, by every newer lintian.
   (cd "$dist" && lintian --pedantic -I -E tarquel_*.dsc "tarquel_"*"_$arch.deb" \
     tarquel_*_"$arch".buildinfo tarquel_*_"$arch".changes 2>&1) |
     grep -v '^running with root privileges' | tee "$dist/lintian.log" || true
-  echo "lintian: $(wc -l <"$dist/lintian.log") lines"
-  [ ! -s "$dist/lintian.log" ]
+  grep -v '^W: tarquel source: newer-standards-version ' "$dist/lintian.log" >"$dist/lintian-held.log" || true
+  echo "lintian: $(wc -l <"$dist/lintian.log") lines, $(wc -l <"$dist/lintian-held.log") held against the package"
+  [ ! -s "$dist/lintian-held.log" ]
 }
 
 run_autopkgtest() {
