@@ -3,8 +3,10 @@
 # Installs the Debian packages that Tarquel needs, by group, on Debian 12
 # (bookworm), 13 (trixie) or the coming release (forky, watched early):
 #   scripts/install-deps.sh play        building and playing the game
-#   scripts/install-deps.sh play test   also the tests, fuzzing, sanitizers,
-#                                       benchmarks and package checks
+#   scripts/install-deps.sh play headless  also the tests that a package
+#                                       build runs (scripts/test-build-time.sh)
+#   scripts/install-deps.sh play test   also every other test, fuzzing,
+#                                       sanitizers, benchmarks and package checks
 # With no group, both. Does nothing when they are all there; uses sudo when
 # not run as root.
 set -euo pipefail
@@ -30,7 +32,10 @@ play=(
   libsndfile1-dev libsdl2-dev
 )
 
-# Everything else: GoogleTest; the virtual display (xvfb-run asks for xauth,
+# The tests that need no display, window manager or sound server: GoogleTest.
+headless=(googletest libgtest-dev)
+
+# Everything else: the virtual display (xvfb-run asks for xauth,
 # which xvfb only recommends), window managers, a Wayland compositor and the
 # tools that drive and read the real game; the accessibility bus and the Orca
 # screen reader; the Debian package's builders (dpkg-dev, debhelper) and
@@ -39,7 +44,7 @@ play=(
 # the benchmarks' watchers and the soak's player; the style and script checks
 # (git lists the scripts); the desktops' sound servers.
 test=(
-  googletest libgtest-dev
+  "${headless[@]}"
   xvfb xauth xdotool x11-utils imagemagick openbox icewm weston xrestop
   at-spi2-core dbus-daemon orca
   desktop-file-utils appstream dpkg-dev debhelper lintian
@@ -54,8 +59,9 @@ packages=()
 for group; do
   case $group in
     play) packages+=("${play[@]}") ;;
+    headless) packages+=("${headless[@]}") ;;
     test) packages+=("${test[@]}") ;;
-    *) echo "usage: $0 [play] [test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [play] [headless] [test]" >&2; exit 2 ;;
   esac
 done
 

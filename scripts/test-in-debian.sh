@@ -3,9 +3,12 @@
 # Tarquel as a new user or a distribution meets it: on a fresh minimal Debian
 # of the given release, in a clone of this checkout's main under /root (a
 # folder other users cannot enter), with no locale set.
-#   scripts/test-in-debian.sh RELEASE [play|test|bench|package|reprotest]
+#   scripts/test-in-debian.sh [--arch ARCH] RELEASE [play|test|bench|package|reprotest]
 #                                                           (test unless given)
-# RELEASE is bookworm, trixie or forky. The minimal system is made once with
+# RELEASE is bookworm, trixie or forky; ARCH a Debian architecture (arm64,
+# s390x, armhf...), this machine's unless given: another one's programs run
+# through qemu-user, which the script installs with binfmt-support. The
+# minimal system is made once with
 # debootstrap from the mirror in this machine's apt sources and kept in
 # $TARQUEL_DEBIAN_CACHE (~/.cache/tarquel/debian unless set), with the
 # packages it downloads; each run works in a fresh copy of it, removed
@@ -16,29 +19,47 @@
 # log). "package" makes the source package (scripts/dist.sh), installs only
 # its build dependencies, builds it with dpkg-buildpackage and checks every
 # artifact with lintian; then, in a second fresh copy, runs its autopkgtests
-# against the package it built, which it keeps in RELEASE-package/.
+# against the package it built, which it keeps in RELEASE[-ARCH]-package/.
 # "reprotest" builds the source package twice with reprotest's variations and
-# fails unless the two .deb files are the same bytes. One verdict line a
-# step, with its time; the whole log stays in the cache as RELEASE-WHAT.log.
-# Needs root (or sudo).
+# fails unless the two .deb files are the same bytes. Under emulation "test"
+# runs scripts/test-build-time.sh (the tests that need no display or sound
+# server, and the sounds and pictures made anew), "package" builds and checks
+# the package without its autopkgtests, and "bench" and "reprotest" are not
+# run. One verdict line a step, with its time; the whole log stays in the
+# cache as RELEASE[-ARCH]-WHAT.log. Needs root (or sudo).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage() { echo "usage: $0 bookworm|trixie|forky [play|test|bench|package|reprotest]" >&2; exit 2; }
+usage() {
+  echo "usage: $0 [--arch ARCH] bookworm|trixie|forky [play|test|bench|package|reprotest]" >&2
+  exit 2
+}
+[ "$(id -u)" = 0 ] || exec sudo "$0" "$@"
+host_arch=$(dpkg --print-architecture)
+arch=$host_arch
+if [ "${1:-}" = --arch ]; then
+  [ $# -ge 2 ] || usage
+  arch=$2
+  shift 2
+fi
 release=${1:-} what=${2:-test}
 case $release in bookworm | trixie | forky) ;; *) usage ;; esac
 case $what in play | test | bench | package | reprotest) ;; *) usage ;; esac
-[ "$(id -u)" = 0 ] || exec sudo "$0" "$@"
+name=$release
+if [ "$arch" != "$host_arch" ]; then
+  name=$release-$arch
+  case $what in bench | reprotest) echo "$0: $what runs on this machine's own architecture only" >&2; exit 2 ;; esac
+fi
 
 cache=${TARQUEL_DEBIAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarquel/debian}
-base=$cache/$release
-log=$cache/$release-$what.log
+base=$cache/$name
+log=$cache/$name-$what.log
 run=""
 started=$SECONDS
 
 # verdict STEP ok|FAILED SINCE: one line of the summary.
 verdict() {
   local s=$((SECONDS - $3))
-  printf '%-9s %-5s %-18s %-7s %3d:%02d\n' "$release" "$what" "$1" "$2" $((s / 60)) $((s % 60))
+  printf '%-15s %-9s %-18s %-7s %3d:%02d\n' "$name" "$what" "$1" "$2" $((s / 60)) $((s % 60))
 }
 
 # The first Debian mirror of this machine's apt sources, in either format.
@@ -47,16 +68,49 @@ mirror() {
     awk '/^(URIs:|deb )/ { for (i = 2; i <= NF; i++) if ($i ~ /^https?:/ && $i !~ /security/) { print $i; exit } }'
 }
 
+# install_on_host PACKAGE...: what this machine needs to make and run the copies.
+install_on_host() {
+  local p
+  for p; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "$@" >>"$log" 2>&1
+    return
+  done
+}
+
+# Another architecture's programs run through qemu-user, which the kernel
+# starts for them through binfmt_misc; its F flag lets the copy run them
+# without an emulator of its own.
+emulation() {
+  local qemu
+  case $arch in
+    arm64) qemu=aarch64 ;;
+    armhf | armel) qemu=arm ;;
+    ppc64el) qemu=ppc64le ;;
+    *) qemu=$arch ;;
+  esac
+  [ -e /proc/sys/fs/binfmt_misc/status ] || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc ||
+    { echo "$0: binfmt_misc cannot be mounted: this kernel cannot run $arch programs" >&2; return 1; }
+  install_on_host qemu-user-static binfmt-support || return 1
+  update-binfmts --enable "qemu-$qemu" >/dev/null 2>&1
+  grep -q enabled "/proc/sys/fs/binfmt_misc/qemu-$qemu" 2>/dev/null ||
+    { echo "$0: the kernel runs no $arch programs (no binfmt_misc entry qemu-$qemu)" >&2; return 1; }
+}
+
 # make_base: the minimal system of the release, once; debootstrap's script
-# for Debian's next release may not exist yet, and sid's serves it.
+# for Debian's next release may not exist yet, and sid's serves it. Where the
+# mirror lacks a file, says which.
 make_base() {
   [ -d "$base" ] && return 0
-  command -v debootstrap >/dev/null || { apt-get update -qq && apt-get install -y -qq --no-install-recommends debootstrap; } || return 1
+  install_on_host debootstrap || return 1
   local script=/usr/share/debootstrap/scripts/$release
   [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
   rm -rf "$base.new"
-  debootstrap --variant=minbase "$release" "$base.new" "$(mirror)" "$script" >>"$log" 2>&1 &&
-    mv "$base.new" "$base"
+  if ! debootstrap --arch="$arch" --variant=minbase "$release" "$base.new" "$(mirror)" "$script" >>"$log" 2>&1; then
+    grep -E "Couldn't download|Failed getting release|Invalid Release|404" "$log" | sed "s|^|$0: the mirror: |" >&2
+    return 1
+  fi
+  mv "$base.new" "$base"
 }
 
 # Processes left in the copy are ended, its mounts undone, and the copy
@@ -85,14 +139,14 @@ trap 'exit 130' INT TERM HUP
 # enter: the copy with the host's devices, processes and name servers, and
 # the release's download cache, kept between runs.
 enter() {
-  run=$(mktemp -d "$cache/$release-run.XXXXXX") &&
+  run=$(mktemp -d "$cache/$name-run.XXXXXX") &&
     cp -a "$base/." "$run/" && chmod 755 "$run" &&
-    mkdir -p "$cache/$release-apt/partial" &&
+    mkdir -p "$cache/$name-apt/partial" &&
     mount -t proc proc "$run/proc" &&
     mount --rbind /sys "$run/sys" && mount --make-rslave "$run/sys" &&
     mount --rbind /dev "$run/dev" && mount --make-rslave "$run/dev" &&
     mount -t tmpfs tmpfs "$run/run" && mkdir "$run/run/lock" &&
-    mount --bind "$cache/$release-apt" "$run/var/cache/apt/archives" &&
+    mount --bind "$cache/$name-apt" "$run/var/cache/apt/archives" &&
     cp /etc/resolv.conf "$run/etc/resolv.conf" &&
     accept_stale_testing &&
     git clone -q --branch main "$root" "$run/root/tarquel" >>"$log" 2>&1
@@ -143,6 +197,9 @@ phases() {
 mkdir -p "$cache"
 : >"$log"
 since=$SECONDS
+if [ "$arch" != "$host_arch" ]; then
+  emulation || { verdict emulation FAILED "$since"; exit 1; }
+fi
 if [ ! -d "$base" ]; then
   make_base || { verdict debootstrap FAILED "$since"; tail -20 "$log"; exit 1; }
   verdict debootstrap ok "$since"
@@ -150,10 +207,13 @@ fi
 enter || { verdict setup FAILED "$started"; tail -20 "$log"; exit 1; }
 # The package built in one copy, kept in the cache, and its autopkgtests run
 # in a second: the package installed there alone, as a user would have it.
+# Under emulation the package is built and checked, and its tests, which
+# play the game in real time, are left to the machines of its own kind.
 package() {
-  local kept=$cache/$release-package since
+  local kept=$cache/$name-package since
   phases "scripts/package-steps.sh build /root/dist" || return 1
   rm -rf "$kept" && cp -a "$run/root/dist" "$kept" && finish
+  [ "$arch" = "$host_arch" ] || return 0
   since=$SECONDS
   if ! { enter && cp -a "$kept" "$run/root/dist"; }; then
     verdict setup FAILED "$since"
@@ -162,9 +222,14 @@ package() {
   phases "scripts/package-steps.sh autopkgtest /root/dist" "$since"
 }
 
+# Under emulation, the tests that a package build runs; the rest need a
+# display, sound servers and a screen reader, and time that emulation
+# stretches.
+tests=scripts/test.sh
+[ "$arch" = "$host_arch" ] || tests=scripts/test-build-time.sh
 case $what in
   play) phases "$(play_a_minute)" ;;
-  test) phases scripts/test.sh ;;
+  test) phases "$tests" ;;
   bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/sound_servers.sh --cpu" ;;
   package) package ;;
   reprotest) phases "scripts/package-steps.sh reprotest /root/dist" ;;
