@@ -37,11 +37,15 @@ source_package() {
   apt-get build-dep -y -qq --no-install-recommends "$dist"/tarquel_*.dsc >/dev/null
 }
 
+# The package is built by a user of its own, as a build daemon builds it:
+# the tests of what a file's permissions forbid run only where they apply.
 build() {
   source_package
   step build
-  (cd "$dist" && rm -rf tarquel-build && dpkg-source -x tarquel_*.dsc tarquel-build >/dev/null)
-  (cd "$dist/tarquel-build" && dpkg-buildpackage -us -uc) 2>&1 | tee "$dist/build.log"
+  id builder >/dev/null 2>&1 || useradd --create-home builder
+  chown builder: "$dist"
+  (cd "$dist" && runuser -u builder -- dpkg-source -x tarquel_*.dsc tarquel-build >/dev/null)
+  (cd "$dist/tarquel-build" && runuser -u builder -- env HOME=/home/builder dpkg-buildpackage -us -uc) 2>&1 | tee "$dist/build.log"
   local warnings
   warnings=$(grep -cE '(^|/)[^ :]+:[0-9]+:([0-9]+:)? warning:' "$dist/build.log" || true)
   echo "compiler warnings: $warnings"
@@ -68,7 +72,7 @@ run_autopkgtest() {
   autopkgtest "$dist"/tarquel_*.dsc "$dist/tarquel_"*"_$arch.deb" -- null
 }
 
-# The build that reprotest varies runs as a second user, and the tests are
+# The build that reprotest varies runs as a second user too, and the tests are
 # left out: they were run by the package build, and do not go into the .deb.
 # Files are not read back in a shuffled order (reprotest's disorderfs needs
 # FUSE, which a chroot does not have).
