@@ -29,6 +29,7 @@ arch=$(dpkg --print-architecture)
 # dependencies alone are installed for the build, as a build daemon has them.
 source_package() {
   step source
+  mkdir -p "$dist"
   apt-get update -qq
   install dpkg-dev git xz-utils
   scripts/dist.sh "$dist"

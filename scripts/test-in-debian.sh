@@ -205,21 +205,22 @@ if [ ! -d "$base" ]; then
   verdict debootstrap ok "$since"
 fi
 enter || { verdict setup FAILED "$started"; tail -20 "$log"; exit 1; }
-# The package built in one copy, kept in the cache, and its autopkgtests run
-# in a second: the package installed there alone, as a user would have it.
+# The package built in one copy, in /build (which its builder, not root, may
+# enter), kept in the cache, and its autopkgtests run in a second: the
+# package installed there alone, as a user would have it.
 # Under emulation the package is built and checked, and its tests, which
 # play the game in real time, are left to the machines of its own kind.
 package() {
   local kept=$cache/$name-package since
-  phases "scripts/package-steps.sh build /root/dist" || return 1
-  rm -rf "$kept" && cp -a "$run/root/dist" "$kept" && finish
+  phases "scripts/package-steps.sh build /build/dist" || return 1
+  rm -rf "$kept" && cp -a "$run/build/dist" "$kept" && finish
   [ "$arch" = "$host_arch" ] || return 0
   since=$SECONDS
-  if ! { enter && cp -a "$kept" "$run/root/dist"; }; then
+  if ! { enter && mkdir -p "$run/build" && cp -a "$kept" "$run/build/dist"; }; then
     verdict setup FAILED "$since"
     return 1
   fi
-  phases "scripts/package-steps.sh autopkgtest /root/dist" "$since"
+  phases "scripts/package-steps.sh autopkgtest /build/dist" "$since"
 }
 
 # Under emulation, the tests that a package build runs; the rest need a
@@ -232,7 +233,7 @@ case $what in
   test) phases "$tests" ;;
   bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/sound_servers.sh --cpu" ;;
   package) package ;;
-  reprotest) phases "scripts/package-steps.sh reprotest /root/dist" ;;
+  reprotest) phases "scripts/package-steps.sh reprotest /build/dist" ;;
 esac
 status=$?
 verdict all "$([ $status = 0 ] && echo ok || echo FAILED)" "$started"
