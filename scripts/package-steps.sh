@@ -44,7 +44,7 @@ build() {
   source_package
   step build
   id builder >/dev/null 2>&1 || useradd --create-home builder
-  chown builder: "$dist"
+  chown -R builder: "$dist"
   (cd "$dist" && runuser -u builder -- dpkg-source -x tarquel_*.dsc tarquel-build >/dev/null)
   (cd "$dist/tarquel-build" && runuser -u builder -- env HOME=/home/builder dpkg-buildpackage -us -uc) 2>&1 | tee "$dist/build.log"
   local warnings
