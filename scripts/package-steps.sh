@@ -80,10 +80,12 @@ run_autopkgtest() {
 run_reprotest() {
   source_package
   step reprotest
-  install reprotest faketime diffoscope-minimal
+  install reprotest faketime diffoscope-minimal sudo
   id builder >/dev/null 2>&1 || useradd --create-home builder
+  # The second build's user and host name are changed through sudo.
   (cd "$dist" && DEB_BUILD_OPTIONS=nocheck reprotest --vary=-fileordering \
-    --vary=user_group.available+=builder:builder tarquel_*.dsc -- null)
+    --vary=user_group.available+=builder:builder --vary=domain_host.use_sudo=1 \
+    tarquel_*.dsc -- null)
 }
 
 case $what in
