@@ -30,6 +30,14 @@ template <typename Sample, typename Word> Bytes Ieee(const std::vector<Sample>& 
     return bytes;
 }
 
+void WriteOut(const std::filesystem::path& path, const Bytes& bytes, std::ios::openmode mode)
+{
+    std::ofstream out(path, std::ios::binary | mode);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
 }  // namespace
 
 Bytes Le16(std::uint16_t value)
@@ -125,10 +133,12 @@ std::vector<std::int16_t> Square(std::size_t frames, std::int16_t amplitude, std
 
 void Write(const std::filesystem::path& path, const Bytes& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+    WriteOut(path, bytes, std::ios::trunc);
+}
+
+void Append(const std::filesystem::path& path, const Bytes& bytes)
+{
+    WriteOut(path, bytes, std::ios::app);
 }
 
 }  // namespace wave

@@ -63,5 +63,7 @@ Bytes Float64(const std::vector<double>& samples);
 std::vector<std::int16_t> Square(std::size_t frames, std::int16_t amplitude, std::size_t period);
 
 void Write(const std::filesystem::path& path, const Bytes& bytes);
+// Adds to the end of the file.
+void Append(const std::filesystem::path& path, const Bytes& bytes);
 
 }  // namespace wave
