@@ -101,13 +101,15 @@ std::size_t Convert(const std::string& name)
 // at its ends, and at most the silence after it besides.
 void CheckConversion(const std::string& name, const WaveHeader& h, const std::vector<float>& samples)
 {
-    const std::size_t frames = samples.size() / static_cast<std::size_t>(h.channels);
-    const std::size_t out = Convert(name);
-    const auto rate = static_cast<std::size_t>(h.sampleRate);
-    const auto deviceRate = static_cast<std::size_t>(CueStream::kDeviceRate);
-    const std::size_t expected = frames * deviceRate / rate;
-    const std::size_t tolerance = 64 + 4 * deviceRate / rate;
-    const std::size_t silent = CueStream::PaddingFrames(h.sampleRate);
+    // In 64 bits: frames times the device's rate outgrows a 32-bit size_t
+    // past 89478 frames, two seconds of sound.
+    const std::uint64_t frames = samples.size() / static_cast<std::size_t>(h.channels);
+    const std::uint64_t out = Convert(name);
+    const auto rate = static_cast<std::uint64_t>(h.sampleRate);
+    const auto deviceRate = static_cast<std::uint64_t>(CueStream::kDeviceRate);
+    const std::uint64_t expected = frames * deviceRate / rate;
+    const std::uint64_t tolerance = 64 + 4 * deviceRate / rate;
+    const std::uint64_t silent = CueStream::PaddingFrames(h.sampleRate);
     if (out + tolerance < expected || out > expected + silent + tolerance)
         throw Broken(std::to_string(frames) + " frames at " + std::to_string(rate) + " Hz became " + std::to_string(out)
             + " at " + std::to_string(deviceRate) + " Hz");

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "DiskDevice.h"
 
+#include "CueStream.h"
+
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -46,6 +49,14 @@ DiskDevice::~DiskDevice()
     closed = true;
     drain.join();
     close(gate_);
+}
+
+std::int16_t DiskDevice::Sample(const char* bytes)
+{
+    static_assert(CueStream::kDeviceFormat == AUDIO_S16SYS, "the device's samples are read as the machine's own");
+    std::int16_t sample = 0;
+    std::memcpy(&sample, bytes, sizeof sample);
+    return sample;
 }
 
 std::vector<char> DiskDevice::Take() const

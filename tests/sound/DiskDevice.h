@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     // What the device played, 16-bit stereo at 48 kHz; no file before the
     // first play. A gated device's is a pipe: read it through Take().
     const std::filesystem::path& Output() const { return output_; }
+    // The sample at `bytes` of the output. The driver writes the device's
+    // buffers as they are, in the machine's own byte order.
+    static std::int16_t Sample(const char* bytes);
     const SdlMediaService& Service() const { return *service_; }
 
     // A gated device's output since the last call, letting it play on.

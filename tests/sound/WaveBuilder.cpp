@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "WaveBuilder.h"
 
+#include <bit>
 #include <fstream>
 #include <stdexcept>
 
@@ -17,6 +18,26 @@ Bytes Tag(const std::string& id)
     return Bytes(id.begin(), id.end());
 }
 
+// Each sample's bits as a little-endian word of the same size.
+template <typename Sample, typename Word> Bytes Ieee(const std::vector<Sample>& samples, Bytes (*le)(Word))
+{
+    Bytes bytes;
+    bytes.reserve(samples.size() * sizeof(Word));
+    for (Sample s : samples) {
+        const Bytes word = le(std::bit_cast<Word>(s));
+        bytes.insert(bytes.end(), word.begin(), word.end());
+    }
+    return bytes;
+}
+
+void WriteOut(const std::filesystem::path& path, const Bytes& bytes, std::ios::openmode mode)
+{
+    std::ofstream out(path, std::ios::binary | mode);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
 }  // namespace
 
 Bytes Le16(std::uint16_t value)
@@ -27,6 +48,11 @@ Bytes Le16(std::uint16_t value)
 Bytes Le32(std::uint32_t value)
 {
     return Join({Le16(static_cast<std::uint16_t>(value)), Le16(static_cast<std::uint16_t>(value >> 16))});
+}
+
+Bytes Le64(std::uint64_t value)
+{
+    return Join({Le32(static_cast<std::uint32_t>(value)), Le32(static_cast<std::uint32_t>(value >> 32))});
 }
 
 Bytes Join(const std::vector<Bytes>& parts)
@@ -87,6 +113,16 @@ Bytes Pcm16(const std::vector<std::int16_t>& samples)
     return bytes;
 }
 
+Bytes Float32(const std::vector<float>& samples)
+{
+    return Ieee(samples, &Le32);
+}
+
+Bytes Float64(const std::vector<double>& samples)
+{
+    return Ieee(samples, &Le64);
+}
+
 std::vector<std::int16_t> Square(std::size_t frames, std::int16_t amplitude, std::size_t period)
 {
     std::vector<std::int16_t> samples(frames);
@@ -97,10 +133,12 @@ std::vector<std::int16_t> Square(std::size_t frames, std::int16_t amplitude, std
 
 void Write(const std::filesystem::path& path, const Bytes& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+    WriteOut(path, bytes, std::ios::trunc);
+}
+
+void Append(const std::filesystem::path& path, const Bytes& bytes)
+{
+    WriteOut(path, bytes, std::ios::app);
 }
 
 }  // namespace wave

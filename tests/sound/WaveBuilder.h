@@ -39,8 +39,10 @@ private:
     }
 };
 
+// A WAV file is little-endian whatever the machine that writes it.
 Bytes Le16(std::uint16_t value);
 Bytes Le32(std::uint32_t value);
+Bytes Le64(std::uint64_t value);
 Bytes Join(const std::vector<Bytes>& parts);
 
 // An RIFF chunk, padded to an even length.
@@ -53,10 +55,15 @@ Bytes Header(const Format& format, std::uint32_t dataBytes);
 Bytes Wave(const Format& format, const Bytes& data);
 
 Bytes Pcm16(const std::vector<std::int16_t>& samples);
+// IEEE float samples, little-endian as in a WAV file.
+Bytes Float32(const std::vector<float>& samples);
+Bytes Float64(const std::vector<double>& samples);
 // `frames` mono frames of a square wave: half a period at +amplitude, half
 // at -amplitude, starting high.
 std::vector<std::int16_t> Square(std::size_t frames, std::int16_t amplitude, std::size_t period);
 
 void Write(const std::filesystem::path& path, const Bytes& bytes);
+// Adds to the end of the file.
+void Append(const std::filesystem::path& path, const Bytes& bytes);
 
 }  // namespace wave

@@ -65,8 +65,7 @@ std::vector<std::int16_t> Recorded(const fs::path& path, std::uintmax_t from, st
     std::vector<std::int16_t> left;
     char frame[kFrameBytes];
     while (left.size() < frames && in.read(frame, kFrameBytes))
-        left.push_back(
-            static_cast<std::int16_t>(static_cast<std::uint8_t>(frame[0]) | static_cast<std::uint8_t>(frame[1]) << 8));
+        left.push_back(DiskDevice::Sample(frame));
     return left;
 }
 

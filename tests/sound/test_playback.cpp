@@ -103,8 +103,7 @@ private:
         bytes.insert(bytes.end(), more.begin(), more.end());
         const std::size_t got = bytes.size() / sizeof(std::int16_t);
         for (std::size_t i = 0; i < got; ++i)
-            letters_ += Letter(static_cast<std::int16_t>(
-                static_cast<std::uint8_t>(bytes[2 * i]) | static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+            letters_ += Letter(DiskDevice::Sample(&bytes[2 * i]));
         odd_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(got * sizeof(std::int16_t)), bytes.end());
     }
 

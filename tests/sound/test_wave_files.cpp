@@ -215,18 +215,14 @@ Bytes HalfScale(const Format& format, std::size_t frames)
 {
     const std::uint16_t code = format.subformat.value_or(format.tag);
     Bytes one;
-    if (code == 3 && format.bits == 32) {
-        const float half = 0.5f;
-        one.assign(reinterpret_cast<const std::uint8_t*>(&half), reinterpret_cast<const std::uint8_t*>(&half + 1));
-    } else if (code == 3) {
-        const double half = 0.5;
-        one.assign(reinterpret_cast<const std::uint8_t*>(&half), reinterpret_cast<const std::uint8_t*>(&half + 1));
-    } else if (format.bits == 8) {
+    if (code == 3 && format.bits == 32)
+        one = wave::Float32({0.5f});
+    else if (code == 3)
+        one = wave::Float64({0.5});
+    else if (format.bits == 8)
         one = {0xC0};  // unsigned, centred on 0x80
-    } else {
-        one.assign(format.bits / 8, 0);
-        one.back() = 0x40;
-    }
+    else
+        one = wave::Join({Bytes(format.bits / 8u - 1, 0), {0x40}});  // little-endian, top byte last
     std::vector<Bytes> all(frames * format.channels, one);
     return wave::Join(all);
 }
@@ -313,8 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Sound, OpenedFile, ::testing::ValuesIn(kOpenedCases),
 TEST_F(SoundFolder, FloatSamplesOutOfRangeAreTamed)
 {
     const std::vector<float> written = {NAN, INFINITY, -INFINITY, 2.0f, -3.0f, 0.25f, -1.0f};
-    const auto* raw = reinterpret_cast<const std::uint8_t*>(written.data());
-    wave::Write("sonido.wav", wave::Wave(Format().Tag(3).Bits(32), Bytes(raw, raw + written.size() * sizeof(float))));
+    wave::Write("sonido.wav", wave::Wave(Format().Tag(3).Bits(32), wave::Float32(written)));
 
     WaveFile file("sonido.wav");
     std::vector<float> samples(written.size());

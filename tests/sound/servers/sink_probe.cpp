@@ -80,9 +80,11 @@ private:
     long quietFor_;
 };
 
-int Loudness(const std::int16_t* frame)
+// A frame as parec writes it: two samples, little-endian whatever the machine.
+int Loudness(const std::uint8_t* frame)
 {
-    return std::max(std::abs(int(frame[0])), std::abs(int(frame[1])));
+    const auto sample = [frame](int at) { return int(static_cast<std::int16_t>(frame[at] | frame[at + 1] << 8)); };
+    return std::max(std::abs(sample(0)), std::abs(sample(2)));
 }
 
 // Cues in a recording, and other bursts. A busy machine or a server that has
@@ -93,7 +95,7 @@ int Count(const char* file)
 {
     std::ifstream in(file, std::ios::binary);
     Bursts bursts(kCueGap);
-    std::int16_t frame[2];
+    std::uint8_t frame[4];
     while (in.read(reinterpret_cast<char*>(frame), sizeof frame))
         bursts.Add(Loudness(frame));
     const long whole = static_cast<long>(kCueFrames) * kRate / kCueRate;
@@ -131,15 +133,15 @@ public:
 private:
     void Read()
     {
-        std::vector<std::int16_t> block(2 * 96);
+        std::vector<std::uint8_t> block(4 * 96);
         Bursts bursts(kOnsetGap);
         for (;;) {
-            const std::size_t got = std::fread(block.data(), 4, block.size() / 2, pipe_);
+            const std::size_t got = std::fread(block.data(), 4, block.size() / 4, pipe_);
             const Clock::time_point now = Clock::now();
             if (got == 0)
                 return;
             for (std::size_t i = 0; i < got; ++i) {
-                if (!bursts.Add(Loudness(&block[2 * i])))
+                if (!bursts.Add(Loudness(&block[4 * i])))
                     continue;
                 const auto after = std::chrono::microseconds((got - i) * 1000000 / kRate);
                 const std::lock_guard lock(mutex_);
