@@ -9,7 +9,10 @@
 # Every SAMPLE seconds it notes the game's resident memory, descriptors and
 # threads, and its windows and pixmaps in the X server. After WARMUP seconds
 # and a whole round of the player's steps, nothing may grow: memory by
-# MEMORY_PCT at most (1 % unless given), the rest not at all.
+# MEMORY_PCT at most (1 % unless given), the rest not at all. When threads
+# or descriptors grow, it names what the game held at the last of those
+# samples and not at the first, and the other way round: threads by name,
+# descriptors by what they point at.
 # Usage: play_soak.sh QUELVO SOUND_FOLDER BALL_FOLLOWER SECONDS WARMUP SAMPLE [MEMORY_PCT [SAMPLES_FILE]]
 set -uo pipefail
 quelvo=$(realpath "$1")
@@ -107,20 +110,34 @@ open_and_close() {
 open_sounds() { find "/proc/$game_pid/fd" -mindepth 1 -lname "$work/*.wav" | wc -l; }
 other_descriptors() { find "/proc/$game_pid/fd" -mindepth 1 ! -lname "$work/*.wav" | wc -l; }
 
+# What the game holds, so that a figure that grows names what grew: its
+# threads by name, and its descriptors (the sound files' aside) by what they
+# point at, a socket, pipe or anonymous inode by its kind alone.
+held() {
+  sed 's/^/thread /' "/proc/$game_pid/task"/*/comm 2>/dev/null
+  find "/proc/$game_pid/fd" -mindepth 1 ! -lname "$work/*.wav" -printf 'fd %l\n' 2>/dev/null \
+    | sed -E 's/:\[[0-9]+\]$//'
+}
+
 # The game's figures at rest: the least of the reads over fifteen seconds
 # with the sound files taken away and the player's hands still. The ball then
 # falls, its cue fails, and the player holds no file that a hit could play
 # again: no cue opens the sound device, and the device, which lingers five
-# seconds after the last cue, has closed by the end.
+# seconds after the last cue, has closed by the end. What the game holds is
+# kept from the read with the fewest threads and descriptors.
 least() { sort -n | head -1; }
 sample() {
-  local rss=() fds=() threads=() sounds
+  local rss=() fds=() threads=() sounds fewest=-1 at
   move_sounds game aside
   kill -STOP "$follower_pid" 2>/dev/null
   for _ in $(seq 75); do
     rss+=("$(awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status")")
     threads+=("$(awk '/^Threads/ { print $2 }' "/proc/$game_pid/status")")
     fds+=("$(other_descriptors)")
+    if [ "$fewest" -lt 0 ] || [ $((${threads[-1]} + ${fds[-1]})) -lt "$fewest" ]; then
+      fewest=$((${threads[-1]} + ${fds[-1]}))
+      held | sort >"$work/held.now"
+    fi
     sounds=$(open_sounds)
     [ "$sounds" -le "$most_sounds" ] || most_sounds=$sounds
     sleep 0.2
@@ -134,7 +151,9 @@ sample() {
     /^[0-9]+ - / { mine = $0 ~ ("PID: *" pid " ") }
     mine && $1 == "windows" { w = $3 } mine && $1 == "pixmaps" { p = $3 }
     END { print w, p }')
-  echo "$(($(date +%s) - started)) $(printf '%s\n' "${rss[@]}" | least) $(printf '%s\n' "${fds[@]}" | least)" \
+  at=$(($(date +%s) - started))
+  mv "$work/held.now" "$work/held.$at"
+  echo "$at $(printf '%s\n' "${rss[@]}" | least) $(printf '%s\n' "${fds[@]}" | least)" \
     "$(printf '%s\n' "${threads[@]}" | least) ${counts:-? ?} $(cut -d' ' -f1 /proc/loadavg) $((rounds > 0))" >>"$samples"
 }
 
@@ -184,15 +203,19 @@ cat "$samples"
 # shows in both.
 growth=$(awk -v warm="$warmup" '
   /^#/ || $1 < warm || !$8 { next }
-  { for (i = 2; i <= 6; i++) v[n + 0, i] = $i; n++ }
+  { for (i = 2; i <= 6; i++) v[n + 0, i] = $i; at[n + 0] = $1; n++ }
   function least(a, b, i) { return v[a, i] < v[b, i] ? v[a, i] : v[b, i] }
   END {
-    if (n < 3) { print n, 0, 0, 0, 0, 0; exit }
+    if (n < 3) { print n, 0, 0, 0, 0, 0, 0, 0; exit }
     for (i = 2; i <= 6; i++) { from[i] = least(0, 1, i); to[i] = least(n - 2, n - 1, i) }
-    printf "%d %.2f %d %d %d %d\n", n, (to[2] - from[2]) * 100 / from[2], to[3] - from[3], to[4] - from[4], to[5] - from[5], to[6] - from[6]
+    printf "%d %.2f %d %d %d %d %d %d\n", n, (to[2] - from[2]) * 100 / from[2], to[3] - from[3], to[4] - from[4], to[5] - from[5], to[6] - from[6], at[0], at[n - 1]
   }' "$samples")
-read -r later rss_pct fds threads windows pixmaps <<<"$growth"
+read -r later rss_pct fds threads windows pixmaps first last <<<"$growth"
 echo "growth after ${warmup}s and a whole round of steps: memory ${rss_pct} %, descriptors $fds, threads $threads, windows $windows, pixmaps $pixmaps"
+if [ "$fds" -gt 0 ] || [ "$threads" -gt 0 ]; then
+  echo "held at ${last}s and not at ${first}s (+), or the other way round (-):"
+  diff "$work/held.$first" "$work/held.$last" | sed -n 's/^> /+ /p; s/^< /- /p'
+fi
 check "three samples or more after the warm-up ($later)" [ "$later" -ge 3 ]
 check "resident memory grows by $memory_pct % at most" awk -v g="$rss_pct" -v most="$memory_pct" 'BEGIN { exit !(g <= most) }'
 check "no descriptor more" [ "$fds" -le 0 ]
