@@ -107,20 +107,19 @@ void SdlMediaService::ManageDevice()
             // Plays while the device was opening ask for it again.
             wanted_ = false;
             if (output_ == Output::Open && Stopped())
-                CloseOutput(lock, true);
+                CloseOutput(lock);
             if (output_ == Output::Closed)
                 OpenOutput(lock);
         } else if (output_ != Output::Open) {
             wake_.wait(lock);
         } else if (Stopped() || Quiet()) {
-            CloseOutput(lock, Stopped());
+            CloseOutput(lock);
         } else {
             wake_.wait_until(lock, NextLook());
         }
     }
     if (output_ == Output::Open)
-        CloseOutput(lock, false);
-    device_.End();
+        CloseOutput(lock);
     // This thread is not one of SDL's, which would free what SDL keeps for it
     // (its last error text) when it ends.
     SDL_TLSCleanup();
@@ -177,12 +176,12 @@ void SdlMediaService::OpenOutput(std::unique_lock<std::mutex>& lock)
     output_ = opened ? Output::Open : Output::Closed;
 }
 
-void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock, bool gone)
+void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock)
 {
     // From now on a play asks for the device again.
     output_ = Output::Closing;
     lock.unlock();
-    device_.Close(gone);
+    device_.Close();
     lock.lock();
     output_ = Output::Closed;
 }

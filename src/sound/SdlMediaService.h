@@ -7,9 +7,9 @@
 // been quiet for a few seconds, longer than the ball takes between two hits at
 // the start of a game. Opening a device on a PipeWire server takes tens of
 // milliseconds, and a knock that long after the hit is heard as late; a
-// closed device makes no wake-ups while nobody plays. Opening and closing
-// take longer than a game tick, so both happen on the service's own thread,
-// never in the caller's.
+// closed device, with SDL's audio ended beside it, makes no wake-ups while
+// nobody plays. Opening and closing take longer than a game tick, so both
+// happen on the service's own thread, never in the caller's.
 //
 // Sound servers fail under a running game: a device whose callback has stopped
 // (its server killed or frozen) is closed and opened anew at the next sound,
@@ -64,7 +64,7 @@ private:
     // it when quiet or stopped, until the service ends.
     void ManageDevice();
     void OpenOutput(std::unique_lock<std::mutex>& lock);
-    void CloseOutput(std::unique_lock<std::mutex>& lock, bool gone);
+    void CloseOutput(std::unique_lock<std::mutex>& lock);
     bool Quiet() const;
     bool Stopped();
     Clock::time_point QuietFrom() const;
