@@ -53,12 +53,26 @@ SdlMediaService::SdlMediaService(std::chrono::milliseconds linger, std::chrono::
 
 SdlMediaService::~SdlMediaService()
 {
-    {
-        const std::lock_guard lock(state_);
-        ending_ = true;
-    }
+    End();
+    if (deviceThread_.joinable())
+        deviceThread_.join();
+}
+
+void SdlMediaService::End()
+{
+    std::unique_lock lock(state_);
+    ending_ = true;
     wake_.notify_one();
+    const bool ended = ended_.wait_for(lock, kEndWithin, [this] { return threadEnded_; });
+    lock.unlock();
+    if (!ended || !deviceThread_.joinable())
+        return;
     deviceThread_.join();
+    // What SDL keeps beside its subsystems (its hints, say) is freed too, so
+    // that nothing of it is left when its library is unloaded at exit; not
+    // while another user of SDL in the program still has it started.
+    if (SDL_WasInit(0) == 0)
+        SDL_Quit();
 }
 
 std::unique_ptr<MediaDevice> SdlMediaService::OpenWave(const std::string& fileName)
@@ -123,6 +137,8 @@ void SdlMediaService::ManageDevice()
     // This thread is not one of SDL's, which would free what SDL keeps for it
     // (its last error text) when it ends.
     SDL_TLSCleanup();
+    threadEnded_ = true;
+    ended_.notify_all();
 }
 
 // Whether the device has had nothing to do for a while: no sound is still to

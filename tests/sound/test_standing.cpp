@@ -2,7 +2,9 @@
 // The game standing between two games holds what it held before its first
 // cue: the device closed and SDL's audio ended, none of SDL's threads or
 // descriptors left, however the device ended (quietly after its linger, or
-// lost under a running game).
+// lost under a running game). And a service that has ended leaves nothing of
+// its own or of SDL's running, so that the program's libraries can be
+// unloaded at its exit; the real service ends so at every exit.
 #include "DiskDevice.h"
 #include "Eventually.h"
 #include "ScratchDir.h"
@@ -12,6 +14,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <ostream>
@@ -95,5 +98,72 @@ TEST_P(StandingGame, HoldsWhatItHeldBeforeItsFirstCue)
 
 INSTANTIATE_TEST_SUITE_P(
     Sound, StandingGame, ::testing::ValuesIn(kEndCases), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EndedService, LeavesNothingRunningAndItsSoundsCanStillBeClosed)
+{
+    const ScratchDir dir;
+    WriteKnock(dir / "golpe.wav");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "salida.raw").c_str(), 1);
+    const Held before = Now();
+    SdlMediaService service(std::chrono::hours(1), std::chrono::hours(1));
+    MediaService::Install(&service);
+    {
+        TMediaPlayer media;
+        media.FileName = (dir / "golpe.wav").string();
+        media.Open();
+        media.Play();
+        const bool opened = Eventually([&] { return service.OutputOpen(); });
+        service.End();
+        MediaService::Install(nullptr);
+        ASSERT_TRUE(opened) << "the cue opens no device";
+        EXPECT_FALSE(service.OutputOpen());
+        EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is still started";
+        media.Play();  // heard by nobody, and harmless
+    }
+    EXPECT_TRUE(Eventually([&] { return Now() == before; })) << "now " << Now() << ", before " << before;
+}
+
+// The real service, from the module beside the program, with its device
+// open when its end comes: played again until SDL's audio is seen started.
+bool PlayThroughTheRealService(const fs::path& dir, TMediaPlayer& media)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    WriteKnock(dir / "golpe.wav");
+    media.FileName = (dir / "golpe.wav").string();
+    media.Open();
+    return Eventually([&] {
+        media.Play();
+        return SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    });
+}
+
+TEST(RealService, ShutdownLeavesNothingRunning)
+{
+    const ScratchDir dir;
+    const Held before = Now();
+    {
+        TMediaPlayer media;
+        ASSERT_TRUE(PlayThroughTheRealService(dir.Path(), media)) << "the cue opens no device";
+        MediaService::Shutdown();
+        EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL is still started";
+    }
+    // The module stays loaded, and the thread that loaded it has ended.
+    EXPECT_TRUE(Eventually([&] { return Now() == before; })) << "now " << Now() << ", before " << before;
+}
+
+TEST(RealServiceDeathTest, ExitWhileASoundPlaysEndsTheProgramCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const ScratchDir dir;
+            TMediaPlayer media;
+            PlayThroughTheRealService(dir.Path(), media);
+            fs::remove_all(dir.Path());  // no destructor runs
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
