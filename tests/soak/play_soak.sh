@@ -60,6 +60,7 @@ pids+=("$follower_pid")
 # Bounded: while a report is up the game's window cannot be activated.
 focus_game() { timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1; }
 ticks() { grep -c ' tick' "$log"; }
+reports() { grep -c ' report ' "$log"; }
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 gone() { [ -z "$(shown "$1")" ]; }
 
@@ -154,7 +155,7 @@ sample() {
   at=$(($(date +%s) - started))
   mv "$work/held.now" "$work/held.$at"
   echo "$at $(printf '%s\n' "${rss[@]}" | least) $(printf '%s\n' "${fds[@]}" | least)" \
-    "$(printf '%s\n' "${threads[@]}" | least) ${counts:-? ?} $(cut -d' ' -f1 /proc/loadavg) $((rounds > 0))" >>"$samples"
+    "$(printf '%s\n' "${threads[@]}" | least) ${counts:-? ?} $(cut -d' ' -f1 /proc/loadavg) $((rounds > 0 && $(reports) > 0))" >>"$samples"
 }
 
 echo "# seconds rss_kb fds(besides the sound's) threads windows pixmaps load ready" >"$samples"
@@ -163,8 +164,10 @@ echo "# seconds rss_kb fds(besides the sound's) threads windows pixmaps load rea
 # the period and put back. The next sample waits for the period and for the
 # steps, so that on a busy machine, where a sample takes longer, every period
 # still holds them all. The figures count from the first sample after the
-# warm-up that follows a whole round of steps and a new game: before that
-# the game meets some things for the first time.
+# warm-up that follows a whole round of steps, a new game and a report:
+# before that the game meets some things for the first time. The first
+# report's sign, say, opens the icon theme's cache, which stays open, and on
+# a busy machine no cue may fail while the files are away for a round or two.
 away_for=$((every / 5 > 2 ? every / 5 : 2))
 started=$(date +%s)
 next_sample=$started last_ticks=-1 still=0 step=4 away_since=0 games=0 rounds=0 most_sounds=0
@@ -194,7 +197,7 @@ while [ $(($(date +%s) - started)) -lt "$seconds" ]; do
   sleep 1
 done
 sample
-echo "$games games, $(grep -c ' report ' "$log") reports, $(ticks) ticks"
+echo "$games games, $(reports) reports, $(ticks) ticks"
 cat "$samples"
 
 # Growth over the samples after the warm-up, once ready: from the first two
