@@ -128,7 +128,9 @@ held() {
 # kept from the read with the fewest threads and descriptors.
 least() { sort -n | head -1; }
 sample() {
-  local rss=() fds=() threads=() sounds fewest=-1 at
+  local rss=() fds=() threads=() sounds fewest=-1 at ready
+  # Decided before the reads: a first report during them is a first meeting.
+  ready=$((rounds > 0 && $(reports) > 0))
   move_sounds game aside
   kill -STOP "$follower_pid" 2>/dev/null
   for _ in $(seq 75); do
@@ -155,7 +157,7 @@ sample() {
   at=$(($(date +%s) - started))
   mv "$work/held.now" "$work/held.$at"
   echo "$at $(printf '%s\n' "${rss[@]}" | least) $(printf '%s\n' "${fds[@]}" | least)" \
-    "$(printf '%s\n' "${threads[@]}" | least) ${counts:-? ?} $(cut -d' ' -f1 /proc/loadavg) $((rounds > 0 && $(reports) > 0))" >>"$samples"
+    "$(printf '%s\n' "${threads[@]}" | least) ${counts:-? ?} $(cut -d' ' -f1 /proc/loadavg) $ready" >>"$samples"
 }
 
 echo "# seconds rss_kb fds(besides the sound's) threads windows pixmaps load ready" >"$samples"
