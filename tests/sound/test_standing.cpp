@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -40,6 +41,14 @@ Held Now()
     const auto entries
         = [](const char* dir) { return std::distance(fs::directory_iterator(dir), fs::directory_iterator{}); };
     return {entries("/proc/self/task"), entries("/proc/self/fd")};
+}
+
+// What the program holds before it makes a thread of its own: ThreadSanitizer's
+// runtime starts one of its own with the program's first, and keeps it.
+Held BeforeAnyThread()
+{
+    std::thread([] {}).join();
+    return Now();
 }
 
 void WriteKnock(const fs::path& path)
@@ -105,7 +114,7 @@ TEST(EndedService, LeavesNothingRunningAndItsSoundsCanStillBeClosed)
     WriteKnock(dir / "golpe.wav");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", (dir / "salida.raw").c_str(), 1);
-    const Held before = Now();
+    const Held before = BeforeAnyThread();
     SdlMediaService service(std::chrono::hours(1), std::chrono::hours(1));
     MediaService::Install(&service);
     {
@@ -141,7 +150,7 @@ bool PlayThroughTheRealService(const fs::path& dir, TMediaPlayer& media)
 TEST(RealService, ShutdownLeavesNothingRunning)
 {
     const ScratchDir dir;
-    const Held before = Now();
+    const Held before = BeforeAnyThread();
     {
         TMediaPlayer media;
         ASSERT_TRUE(PlayThroughTheRealService(dir.Path(), media)) << "the cue opens no device";
