@@ -12,7 +12,9 @@
 # MEMORY_PCT at most (1 % unless given), the rest not at all. When threads
 # or descriptors grow, it names what the game held at the last of those
 # samples and not at the first, and the other way round: threads by name,
-# descriptors by what they point at.
+# descriptors by what they point at. The game is played for SECONDS, and on
+# a machine so busy that fewer than three samples count by then, on until
+# they do, for four times as long at most.
 # Usage: play_soak.sh QUELVO SOUND_FOLDER BALL_FOLLOWER SECONDS WARMUP SAMPLE [MEMORY_PCT [SAMPLES_FILE]]
 set -uo pipefail
 quelvo=$(realpath "$1")
@@ -53,7 +55,7 @@ mkdir "$work/game" "$work/aside"
 cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/game/"
 log=$work/game.log
 launch_game "$work/game" "$log" "$quelvo" || exit 1
-"$follower" "$win" "$seconds" &
+"$follower" "$win" $((4 * seconds)) &
 follower_pid=$!
 pids+=("$follower_pid")
 
@@ -173,7 +175,15 @@ echo "# seconds rss_kb fds(besides the sound's) threads windows pixmaps load rea
 away_for=$((every / 5 > 2 ? every / 5 : 2))
 started=$(date +%s)
 next_sample=$started last_ticks=-1 still=0 step=4 away_since=0 games=0 rounds=0 most_sounds=0
-while [ $(($(date +%s) - started)) -lt "$seconds" ]; do
+# A busy machine stretches every period: past SECONDS, and up to four times
+# as long, the game is played on until two samples count, so that with the
+# last one three do.
+counted() { awk -v warm="$warmup" '!/^#/ && $1 >= warm && $8 { n++ } END { print n + 0 }' "$samples"; }
+playing() {
+  local played=$(($(date +%s) - started))
+  [ "$played" -lt "$seconds" ] || { [ "$played" -lt $((4 * seconds)) ] && [ "$(counted)" -lt 2 ]; }
+}
+while playing; do
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended by itself"; cat "$log"; exit 1; }
   now=$(date +%s)
   if [ "$step" -ge 4 ] && [ "$now" -ge "$next_sample" ]; then
