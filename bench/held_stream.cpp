@@ -41,7 +41,6 @@ int main()
         return 1;
     int signal = 0;
     sigwait(&term, &signal);
-    device.Close(false);
-    device.End();
+    device.Close();
     return 0;
 }

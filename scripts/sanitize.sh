@@ -34,7 +34,7 @@ tsan() {
   configure "$prefix-tsan" -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
     -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread
   cmake --build "$prefix-tsan" -j2 --target sound_player_tests sound_file_tests sound_playback_tests \
-    sound_rate_tests sound_no_device_tests sound_soak
+    sound_rate_tests sound_no_device_tests sound_removed_tests sound_standing_tests sound_soak
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --test-dir "$prefix-tsan" --output-on-failure -R '^sound'
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The whole test run (scripts/test.sh: the tests, a minute of fuzzing and the
-# tests under AddressSanitizer) RUNS times in a row while a busy loop per core
-# competes with it at normal priority, as on a machine doing other work. Every
-# run must pass: a test that fails here decides on how fast something happened
-# rather than on what happened. The busy loops end with the script, however
-# it ends.
+# tests under AddressSanitizer) RUNS times in a row on a machine kept busy as a
+# desktop is while it updates itself, at normal priority: a busy loop per
+# core, a writer that rewrites a file of 256 MB and syncs it to disk, over and
+# over, and an unpacker that unpacks a tarball of /usr/include into a scratch
+# folder, syncs and removes it, over and over, as a package manager does.
+# Every run must pass: a test that fails here decides on how fast something
+# happened rather than on what happened. The load ends with the script, and
+# its scratch folder is removed, however the script ends.
 #   scripts/test-under-load.sh [RUNS [COMMAND...]]   (3 runs of scripts/test.sh unless given)
 # A COMMAND runs instead of scripts/test.sh, for a part of the tests, e.g.
 #   scripts/test-under-load.sh 1 ctest --test-dir build -R 'sound|Timer' --repeat until-fail:3
@@ -15,18 +18,45 @@ runs=${1:-3}
 shift || true
 [ $# -gt 0 ] || set -- scripts/test.sh
 
-hogs=()
-stop_hogs() {
-  for pid in "${hogs[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait "${hogs[@]}" 2>/dev/null || true
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tarquel-load.XXXXXX")
+loads=()
+# Each load runs in a process group of its own, so that what it is running
+# (a dd, a tar, a sync) ends with it.
+stop_load() {
+  for pid in "${loads[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  wait "${loads[@]}" 2>/dev/null || true
+  rm -rf "$scratch"
 }
-trap stop_hogs EXIT
+trap stop_load EXIT
 trap 'exit 130' INT TERM
+
+disk_writer() {
+  while :; do
+    dd if=/dev/zero of="$scratch/big" bs=1M count=256 conv=fsync status=none
+    rm -f "$scratch/big"
+  done
+}
+unpacker() {
+  while :; do
+    mkdir "$scratch/unpacked"
+    tar -C "$scratch/unpacked" -xf "$scratch/include.tar"
+    sync
+    rm -rf "$scratch/unpacked"
+  done
+}
+
+tar -C / -cf "$scratch/include.tar" usr/include
+set -m
 for _ in $(seq "$(nproc)"); do
   (while :; do :; done) &
-  hogs+=($!)
+  loads+=($!)
 done
-echo "$(nproc) busy loops: ${hogs[*]}"
+disk_writer &
+loads+=($!)
+unpacker &
+loads+=($!)
+set +m
+echo "$(nproc) busy loops, a disk writer and an unpacker: ${loads[*]}"
 
 passed=0
 for run in $(seq "$runs"); do

@@ -24,7 +24,9 @@ int main(int argc, char* argv[])
     Application->CreateForm(instrucc);
     Application->CreateForm(sobre);
     Application->Run();
-    // Destroying the windows stops the timer and silences the sound still playing.
+    // Destroying the windows stops the timer and silences the sound still
+    // playing; the sound service itself ends at exit, before the libraries
+    // beneath it are unloaded (MediaService::Shutdown).
     Application->DestroyForms();
     return 0;
 }

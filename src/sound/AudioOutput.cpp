@@ -76,7 +76,7 @@ bool AudioOutput::Open(const SDL_AudioSpec& wanted)
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device_ == 0) {
         Lost("no se puede abrir el dispositivo de audio");
-        End();
+        EndAudio();
         return false;
     }
     removed_ = false;
@@ -87,12 +87,11 @@ bool AudioOutput::Open(const SDL_AudioSpec& wanted)
     return true;
 }
 
-void AudioOutput::Close(bool gone)
+void AudioOutput::Close()
 {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
-    if (gone)
-        End();
+    EndAudio();
 }
 
 bool AudioOutput::Running()
@@ -132,7 +131,7 @@ bool AudioOutput::StartAudio()
     return audioStarted_;
 }
 
-void AudioOutput::End()
+void AudioOutput::EndAudio()
 {
     if (audioStarted_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The audio device beneath the sound service, used from the service's own
-// thread only. Sound servers come and go while the game runs: SDL picks its
-// driver when its audio starts and keeps that choice, so a device that cannot
-// be opened ends SDL's audio, and the next open starts it again and picks the
-// driver afresh; sound comes back as soon as a server runs. Standard error is
-// told once when sound is lost and once when it is back.
+// thread only. SDL's audio is started for each opening of the device and
+// ended when the device closes, however it ended, or cannot be opened. SDL
+// picks its driver when its audio starts and keeps that choice, so sound
+// comes back as soon as a server runs again; and while the game stands SDL
+// holds nothing, neither its driver's threads nor a connection to a sound
+// server, whether the last device closed quietly or was lost. Standard error
+// is told once when sound is lost and once when it is back.
 #pragma once
 
 #include <SDL_audio.h>
@@ -18,17 +20,15 @@ public:
     // Opens the device in `wanted`'s format and starts its callback; whether
     // it could.
     bool Open(const SDL_AudioSpec& wanted);
-    // Closes the device; `gone` when it had stopped, so that the next open
-    // starts SDL's audio afresh.
-    void Close(bool gone);
+    // Closes the device and ends SDL's audio.
+    void Close();
     // Whether SDL still has the device running: false once its server went
     // away under it.
     bool Running();
-    // Ends SDL's audio, the device closed before.
-    void End();
 
 private:
     bool StartAudio();
+    void EndAudio();
     bool Removed();
     void Lost(const char* why);
 

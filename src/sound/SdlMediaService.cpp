@@ -53,12 +53,26 @@ SdlMediaService::SdlMediaService(std::chrono::milliseconds linger, std::chrono::
 
 SdlMediaService::~SdlMediaService()
 {
-    {
-        const std::lock_guard lock(state_);
-        ending_ = true;
-    }
+    End();
+    if (deviceThread_.joinable())
+        deviceThread_.join();
+}
+
+void SdlMediaService::End()
+{
+    std::unique_lock lock(state_);
+    ending_ = true;
     wake_.notify_one();
+    const bool ended = ended_.wait_for(lock, kEndWithin, [this] { return threadEnded_; });
+    lock.unlock();
+    if (!ended || !deviceThread_.joinable())
+        return;
     deviceThread_.join();
+    // What SDL keeps beside its subsystems (its hints, say) is freed too, so
+    // that nothing of it is left when its library is unloaded at exit; not
+    // while another user of SDL in the program still has it started.
+    if (SDL_WasInit(0) == 0)
+        SDL_Quit();
 }
 
 std::unique_ptr<MediaDevice> SdlMediaService::OpenWave(const std::string& fileName)
@@ -107,23 +121,24 @@ void SdlMediaService::ManageDevice()
             // Plays while the device was opening ask for it again.
             wanted_ = false;
             if (output_ == Output::Open && Stopped())
-                CloseOutput(lock, true);
+                CloseOutput(lock);
             if (output_ == Output::Closed)
                 OpenOutput(lock);
         } else if (output_ != Output::Open) {
             wake_.wait(lock);
         } else if (Stopped() || Quiet()) {
-            CloseOutput(lock, Stopped());
+            CloseOutput(lock);
         } else {
             wake_.wait_until(lock, NextLook());
         }
     }
     if (output_ == Output::Open)
-        CloseOutput(lock, false);
-    device_.End();
+        CloseOutput(lock);
     // This thread is not one of SDL's, which would free what SDL keeps for it
     // (its last error text) when it ends.
     SDL_TLSCleanup();
+    threadEnded_ = true;
+    ended_.notify_all();
 }
 
 // Whether the device has had nothing to do for a while: no sound is still to
@@ -177,12 +192,12 @@ void SdlMediaService::OpenOutput(std::unique_lock<std::mutex>& lock)
     output_ = opened ? Output::Open : Output::Closed;
 }
 
-void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock, bool gone)
+void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock)
 {
     // From now on a play asks for the device again.
     output_ = Output::Closing;
     lock.unlock();
-    device_.Close(gone);
+    device_.Close();
     lock.lock();
     output_ = Output::Closed;
 }

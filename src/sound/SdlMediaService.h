@@ -7,9 +7,9 @@
 // been quiet for a few seconds, longer than the ball takes between two hits at
 // the start of a game. Opening a device on a PipeWire server takes tens of
 // milliseconds, and a knock that long after the hit is heard as late; a
-// closed device makes no wake-ups while nobody plays. Opening and closing
-// take longer than a game tick, so both happen on the service's own thread,
-// never in the caller's.
+// closed device, with SDL's audio ended beside it, makes no wake-ups while
+// nobody plays. Opening and closing take longer than a game tick, so both
+// happen on the service's own thread, never in the caller's.
 //
 // Sound servers fail under a running game: a device whose callback has stopped
 // (its server killed or frozen) is closed and opened anew at the next sound,
@@ -41,14 +41,26 @@ public:
     // 140 ms on PipeWire), so the first sound of a game is not lost to it.
     static constexpr std::chrono::milliseconds kFreshFor{150};
 
+    // How long an end waits for the service's thread: a sound server frozen
+    // under an opening device holds the thread inside SDL while it is frozen,
+    // and the game's exit does not wait for that.
+    static constexpr std::chrono::seconds kEndWithin{5};
+
     explicit SdlMediaService(
         std::chrono::milliseconds linger = kLinger, std::chrono::milliseconds freshFor = kFreshFor);
-    // Every sound it opened must be closed before.
+    // Ends the service, waiting for its thread however long it takes; every
+    // sound it opened must be closed before.
     ~SdlMediaService() override;
     SdlMediaService(const SdlMediaService&) = delete;
     SdlMediaService& operator=(const SdlMediaService&) = delete;
 
     std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override;
+    // Ends the service for good, before the program's libraries are
+    // unloaded: closes the device, ends SDL's audio and the service's thread,
+    // and, when nothing else of SDL is started, SDL itself. A thread that has
+    // not ended within kEndWithin is left as it is, and SDL with it. Sounds
+    // still open may be closed afterwards; a play then is heard by nobody.
+    void End();
 
     // Whether the audio device is open at this moment, or still closing.
     bool OutputOpen() const;
@@ -64,7 +76,7 @@ private:
     // it when quiet or stopped, until the service ends.
     void ManageDevice();
     void OpenOutput(std::unique_lock<std::mutex>& lock);
-    void CloseOutput(std::unique_lock<std::mutex>& lock, bool gone);
+    void CloseOutput(std::unique_lock<std::mutex>& lock);
     bool Quiet() const;
     bool Stopped();
     Clock::time_point QuietFrom() const;
@@ -94,6 +106,8 @@ private:
     Output output_ = Output::Closed;
     bool wanted_ = false;  // a sound waits for the device to open
     bool ending_ = false;
+    bool threadEnded_ = false;
+    std::condition_variable ended_;
     Clock::time_point lastPlay_{};
     // The service's thread's own.
     AudioOutput device_;

@@ -3,6 +3,7 @@
 
 #include "EMCIDeviceError.h"
 
+#include <cstdlib>
 #include <future>
 
 #include <dlfcn.h>
@@ -13,6 +14,9 @@ namespace {
 MediaService* s_installed = nullptr;
 std::future<MediaService*> s_loading;
 MediaService* s_real = nullptr;
+// The module's end of its service; none in a module built before it had one.
+using End = void (*)(MediaService*);
+End s_end = nullptr;
 
 // Stands in for the real service when its module cannot be loaded, so that
 // every cue fails with the reason and the game plays on.
@@ -45,6 +49,7 @@ MediaService* Load()
         return new MissingService(std::string("falta el módulo de sonido del juego (")
             + (error != nullptr ? error : TARQUEL_SOUND_MODULE) + ")");
     }
+    s_end = reinterpret_cast<End>(dlsym(module, "tarquel_end_media_service"));
     return make();
 }
 
@@ -64,8 +69,18 @@ MediaService& MediaService::Current()
 
 void MediaService::Prepare()
 {
-    if (s_real == nullptr && !s_loading.valid())
+    if (s_real == nullptr && !s_loading.valid()) {
+        std::atexit(&MediaService::Shutdown);
         s_loading = std::async(std::launch::async, &Load);
+    }
+}
+
+void MediaService::Shutdown()
+{
+    if (s_real == nullptr && s_loading.valid())
+        s_real = s_loading.get();
+    if (s_real != nullptr && s_end != nullptr)
+        s_end(s_real);
 }
 
 void MediaService::Install(MediaService* service)

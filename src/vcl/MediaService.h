@@ -28,8 +28,16 @@ public:
     // another. The real one is in a module beside the program; the first call
     // waits for it to be loaded, unless Prepare already has.
     static MediaService& Current();
-    // Starts loading the real service on a thread of its own.
+    // Starts loading the real service on a thread of its own, and arranges
+    // for Shutdown at the program's exit.
     static void Prepare();
+    // Ends the real service, if it was loaded, waiting for a load under way:
+    // no sound is heard any more, and none of its threads or the audio
+    // library's runs once it returns. At exit the libraries are unloaded
+    // after every handler registered with atexit has run, and a thread still
+    // inside one of them would crash; so the sound ends before. Sounds still
+    // open may be closed afterwards.
+    static void Shutdown();
     // Installs a service for every player (nullptr restores the real one).
     static void Install(MediaService* service);
 };

@@ -9,7 +9,12 @@
 # Every SAMPLE seconds it notes the game's resident memory, descriptors and
 # threads, and its windows and pixmaps in the X server. After WARMUP seconds
 # and a whole round of the player's steps, nothing may grow: memory by
-# MEMORY_PCT at most (1 % unless given), the rest not at all.
+# MEMORY_PCT at most (1 % unless given), the rest not at all. When threads
+# or descriptors grow, it names what the game held at the last of those
+# samples and not at the first, and the other way round: threads by name,
+# descriptors by what they point at. The game is played for SECONDS, and on
+# a machine so busy that fewer than three samples count by then, on until
+# they do, for four times as long at most.
 # Usage: play_soak.sh QUELVO SOUND_FOLDER BALL_FOLLOWER SECONDS WARMUP SAMPLE [MEMORY_PCT [SAMPLES_FILE]]
 set -uo pipefail
 quelvo=$(realpath "$1")
@@ -50,13 +55,14 @@ mkdir "$work/game" "$work/aside"
 cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/game/"
 log=$work/game.log
 launch_game "$work/game" "$log" "$quelvo" || exit 1
-"$follower" "$win" "$seconds" &
+"$follower" "$win" $((4 * seconds)) &
 follower_pid=$!
 pids+=("$follower_pid")
 
 # Bounded: while a report is up the game's window cannot be activated.
 focus_game() { timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1; }
 ticks() { grep -c ' tick' "$log"; }
+reports() { grep -c ' report ' "$log"; }
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 gone() { [ -z "$(shown "$1")" ]; }
 
@@ -107,20 +113,36 @@ open_and_close() {
 open_sounds() { find "/proc/$game_pid/fd" -mindepth 1 -lname "$work/*.wav" | wc -l; }
 other_descriptors() { find "/proc/$game_pid/fd" -mindepth 1 ! -lname "$work/*.wav" | wc -l; }
 
+# What the game holds, so that a figure that grows names what grew: its
+# threads by name, and its descriptors (the sound files' aside) by what they
+# point at, a socket, pipe or anonymous inode by its kind alone.
+held() {
+  sed 's/^/thread /' "/proc/$game_pid/task"/*/comm 2>/dev/null
+  find "/proc/$game_pid/fd" -mindepth 1 ! -lname "$work/*.wav" -printf 'fd %l\n' 2>/dev/null \
+    | sed -E 's/:\[[0-9]+\]$//'
+}
+
 # The game's figures at rest: the least of the reads over fifteen seconds
 # with the sound files taken away and the player's hands still. The ball then
 # falls, its cue fails, and the player holds no file that a hit could play
 # again: no cue opens the sound device, and the device, which lingers five
-# seconds after the last cue, has closed by the end.
+# seconds after the last cue, has closed by the end. What the game holds is
+# kept from the read with the fewest threads and descriptors.
 least() { sort -n | head -1; }
 sample() {
-  local rss=() fds=() threads=() sounds
+  local rss=() fds=() threads=() sounds fewest=-1 at ready
+  # Decided before the reads: a first report during them is a first meeting.
+  ready=$((rounds > 0 && $(reports) > 0))
   move_sounds game aside
   kill -STOP "$follower_pid" 2>/dev/null
   for _ in $(seq 75); do
     rss+=("$(awk '/^VmRSS/ { print $2 }' "/proc/$game_pid/status")")
     threads+=("$(awk '/^Threads/ { print $2 }' "/proc/$game_pid/status")")
     fds+=("$(other_descriptors)")
+    if [ "$fewest" -lt 0 ] || [ $((${threads[-1]} + ${fds[-1]})) -lt "$fewest" ]; then
+      fewest=$((${threads[-1]} + ${fds[-1]}))
+      held | sort >"$work/held.now"
+    fi
     sounds=$(open_sounds)
     [ "$sounds" -le "$most_sounds" ] || most_sounds=$sounds
     sleep 0.2
@@ -134,8 +156,10 @@ sample() {
     /^[0-9]+ - / { mine = $0 ~ ("PID: *" pid " ") }
     mine && $1 == "windows" { w = $3 } mine && $1 == "pixmaps" { p = $3 }
     END { print w, p }')
-  echo "$(($(date +%s) - started)) $(printf '%s\n' "${rss[@]}" | least) $(printf '%s\n' "${fds[@]}" | least)" \
-    "$(printf '%s\n' "${threads[@]}" | least) ${counts:-? ?} $(cut -d' ' -f1 /proc/loadavg) $((rounds > 0))" >>"$samples"
+  at=$(($(date +%s) - started))
+  mv "$work/held.now" "$work/held.$at"
+  echo "$at $(printf '%s\n' "${rss[@]}" | least) $(printf '%s\n' "${fds[@]}" | least)" \
+    "$(printf '%s\n' "${threads[@]}" | least) ${counts:-? ?} $(cut -d' ' -f1 /proc/loadavg) $ready" >>"$samples"
 }
 
 echo "# seconds rss_kb fds(besides the sound's) threads windows pixmaps load ready" >"$samples"
@@ -144,12 +168,22 @@ echo "# seconds rss_kb fds(besides the sound's) threads windows pixmaps load rea
 # the period and put back. The next sample waits for the period and for the
 # steps, so that on a busy machine, where a sample takes longer, every period
 # still holds them all. The figures count from the first sample after the
-# warm-up that follows a whole round of steps and a new game: before that
-# the game meets some things for the first time.
+# warm-up that follows a whole round of steps, a new game and a report:
+# before that the game meets some things for the first time. The first
+# report's sign, say, opens the icon theme's cache, which stays open, and on
+# a busy machine no cue may fail while the files are away for a round or two.
 away_for=$((every / 5 > 2 ? every / 5 : 2))
 started=$(date +%s)
 next_sample=$started last_ticks=-1 still=0 step=4 away_since=0 games=0 rounds=0 most_sounds=0
-while [ $(($(date +%s) - started)) -lt "$seconds" ]; do
+# A busy machine stretches every period: past SECONDS, and up to four times
+# as long, the game is played on until two samples count, so that with the
+# last one three do.
+counted() { awk -v warm="$warmup" '!/^#/ && $1 >= warm && $8 { n++ } END { print n + 0 }' "$samples"; }
+playing() {
+  local played=$(($(date +%s) - started))
+  [ "$played" -lt "$seconds" ] || { [ "$played" -lt $((4 * seconds)) ] && [ "$(counted)" -lt 2 ]; }
+}
+while playing; do
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended by itself"; cat "$log"; exit 1; }
   now=$(date +%s)
   if [ "$step" -ge 4 ] && [ "$now" -ge "$next_sample" ]; then
@@ -175,7 +209,7 @@ while [ $(($(date +%s) - started)) -lt "$seconds" ]; do
   sleep 1
 done
 sample
-echo "$games games, $(grep -c ' report ' "$log") reports, $(ticks) ticks"
+echo "$games games, $(reports) reports, $(ticks) ticks"
 cat "$samples"
 
 # Growth over the samples after the warm-up, once ready: from the first two
@@ -184,15 +218,19 @@ cat "$samples"
 # shows in both.
 growth=$(awk -v warm="$warmup" '
   /^#/ || $1 < warm || !$8 { next }
-  { for (i = 2; i <= 6; i++) v[n + 0, i] = $i; n++ }
+  { for (i = 2; i <= 6; i++) v[n + 0, i] = $i; at[n + 0] = $1; n++ }
   function least(a, b, i) { return v[a, i] < v[b, i] ? v[a, i] : v[b, i] }
   END {
-    if (n < 3) { print n, 0, 0, 0, 0, 0; exit }
+    if (n < 3) { print n, 0, 0, 0, 0, 0, 0, 0; exit }
     for (i = 2; i <= 6; i++) { from[i] = least(0, 1, i); to[i] = least(n - 2, n - 1, i) }
-    printf "%d %.2f %d %d %d %d\n", n, (to[2] - from[2]) * 100 / from[2], to[3] - from[3], to[4] - from[4], to[5] - from[5], to[6] - from[6]
+    printf "%d %.2f %d %d %d %d %d %d\n", n, (to[2] - from[2]) * 100 / from[2], to[3] - from[3], to[4] - from[4], to[5] - from[5], to[6] - from[6], at[0], at[n - 1]
   }' "$samples")
-read -r later rss_pct fds threads windows pixmaps <<<"$growth"
+read -r later rss_pct fds threads windows pixmaps first last <<<"$growth"
 echo "growth after ${warmup}s and a whole round of steps: memory ${rss_pct} %, descriptors $fds, threads $threads, windows $windows, pixmaps $pixmaps"
+if [ "$fds" -gt 0 ] || [ "$threads" -gt 0 ]; then
+  echo "held at ${last}s and not at ${first}s (+), or the other way round (-):"
+  diff "$work/held.$first" "$work/held.$last" | sed -n 's/^> /+ /p; s/^< /- /p'
+fi
 check "three samples or more after the warm-up ($later)" [ "$later" -ge 3 ]
 check "resident memory grows by $memory_pct % at most" awk -v g="$rss_pct" -v most="$memory_pct" 'BEGIN { exit !(g <= most) }'
 check "no descriptor more" [ "$fds" -le 0 ]

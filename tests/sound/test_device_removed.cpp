@@ -38,6 +38,9 @@ TEST(RemovedDevice, IsClosedOnSdlsWordAndTheNextCueOpensOneAnew)
     media.Open();
     media.Play();
     ASSERT_TRUE(Eventually([&] { return SoundIn(device.Output()); }));
+    // Seen through the service, which opened SDL's events with the device:
+    // what is in the file tells nothing of that to ThreadSanitizer.
+    ASSERT_TRUE(Eventually([&] { return device.Service().OutputOpen(); }));
 
     SDL_Event removed{};
     removed.type = SDL_AUDIODEVICEREMOVED;

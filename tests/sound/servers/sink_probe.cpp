@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -155,7 +156,13 @@ private:
     std::vector<Clock::time_point> began_;
 };
 
-std::unique_ptr<MediaService> MakeService(const std::string& module, int freshMs)
+// A service, and how it ends.
+struct Service {
+    MediaService* service;
+    std::function<void()> end;
+};
+
+Service MakeService(const std::string& module, int freshMs)
 {
     if (!module.empty()) {
         void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -164,11 +171,18 @@ std::unique_ptr<MediaService> MakeService(const std::string& module, int freshMs
             = handle != nullptr ? reinterpret_cast<Make>(dlsym(handle, "tarquel_make_media_service")) : nullptr;
         if (make == nullptr)
             throw std::runtime_error("cannot load " + module);
-        return std::unique_ptr<MediaService>(make());
+        // A module built before its service had an end has none.
+        using End = void (*)(MediaService*);
+        const auto end = reinterpret_cast<End>(dlsym(handle, "tarquel_end_media_service"));
+        MediaService* service = make();
+        return {service, [service, end] {
+                    if (end != nullptr)
+                        end(service);
+                }};
     }
-    if (freshMs > 0)
-        return std::make_unique<SdlMediaService>(SdlMediaService::kLinger, std::chrono::milliseconds(freshMs));
-    return std::make_unique<SdlMediaService>();
+    auto* service = freshMs > 0 ? new SdlMediaService(SdlMediaService::kLinger, std::chrono::milliseconds(freshMs))
+                                : new SdlMediaService;
+    return {service, [service] { service->End(); }};
 }
 
 }  // namespace
@@ -193,10 +207,10 @@ int main(int argc, char** argv)
     const std::filesystem::path cue = std::filesystem::path(dir) / kCueName;
     wave::Write(cue, wave::Wave(wave::Format{}.Rate(kCueRate), wave::Pcm16(wave::Square(kCueFrames, kLevel, 100))));
 
-    // The module's service is never destroyed, as in the game: its end could
-    // wait for a frozen server.
-    MediaService* service = MakeService(module, freshMs).release();
-    MediaService::Install(service);
+    // The service is never destroyed, as in the game: it is ended as the
+    // game ends it, which waits for a frozen server a while only.
+    const Service made = MakeService(module, freshMs);
+    MediaService::Install(made.service);
     std::unique_ptr<Listener> listener = listen.empty() ? nullptr : std::make_unique<Listener>(listen);
     TMediaPlayer media;
     std::string command;
@@ -220,5 +234,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     std::fflush(stdout);
+    made.end();
+    // The listener's thread reads until the program is gone.
     std::_Exit(0);
 }
