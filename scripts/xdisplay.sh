@@ -74,9 +74,9 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 start_display() {
   local wm=${1:-openbox}
   start_xvfb
-  "$wm" >/dev/null 2>&1 &
+  "$wm" >"$work/wm.log" 2>&1 &
   pids+=($!)
-  wait_until 10 wm_running || { echo "$wm did not start"; exit 1; }
+  wait_until 30 wm_running || { echo "$wm did not start:"; cat "$work/wm.log"; exit 1; }
 }
 
 # launch_game FOLDER LOG COMMAND...: starts the game's COMMAND in FOLDER, its
