@@ -82,9 +82,15 @@ run_reprotest() {
   step reprotest
   install reprotest faketime diffoscope-minimal sudo
   id builder >/dev/null 2>&1 || useradd --create-home builder
-  # The second build's user and host name are changed through sudo.
-  (cd "$dist" && DEB_BUILD_OPTIONS=nocheck reprotest --vary=-fileordering \
-    --vary=user_group.available+=builder:builder --vary=domain_host.use_sudo=1 \
+  # The second build's user and host name are changed through sudo. Debian
+  # 12's reprotest (0.7.23) calls "sudo -h localhost", which its sudo refuses
+  # outside a listing of rights: there the second build keeps root's user.
+  local users=('--vary=user_group.available+=builder:builder' '--vary=domain_host.use_sudo=1')
+  if python3 -c 'import sys, reprotest.build as b; sys.exit("-h" not in b.SUDO)'; then
+    echo "this reprotest cannot change the build's user: user_group left out"
+    users=(--vary=-user_group)
+  fi
+  (cd "$dist" && DEB_BUILD_OPTIONS=nocheck reprotest --vary=-fileordering "${users[@]}" \
     tarquel_*.dsc -- null)
 }
 
