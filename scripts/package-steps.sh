@@ -84,11 +84,13 @@ run_reprotest() {
   id builder >/dev/null 2>&1 || useradd --create-home builder
   # The second build's user and host name are changed through sudo. Debian
   # 12's reprotest (0.7.23) calls "sudo -h localhost", which its sudo refuses
-  # outside a listing of rights: there the second build keeps root's user.
+  # outside a listing of rights, and without sudo it would change the host
+  # name in a user namespace, which a chroot may not make: there the second
+  # build keeps root's user and the host's name.
   local users=('--vary=user_group.available+=builder:builder' '--vary=domain_host.use_sudo=1')
   if python3 -c 'import sys, reprotest.build as b; sys.exit("-h" not in b.SUDO)'; then
-    echo "this reprotest cannot change the build's user: user_group left out"
-    users=(--vary=-user_group)
+    echo "this reprotest cannot change the build's user or host name: user_group and domain_host left out"
+    users=(--vary=-user_group --vary=-domain_host)
   fi
   (cd "$dist" && DEB_BUILD_OPTIONS=nocheck reprotest --vary=-fileordering "${users[@]}" \
     tarquel_*.dsc -- null)
