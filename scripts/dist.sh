@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The release tarball and the Debian source package, made from this git tree.
-#   scripts/dist.sh [OUTDIR]          (build/dist unless given)
+#   scripts/dist.sh [OUTDIR]          (the top folder's build/dist unless given)
 # Writes into OUTDIR:
 #   tarquel_VERSION.orig.tar.xz       the tracked files as they stand in the
 #                                     work tree, under tarquel-VERSION/, but
@@ -14,8 +14,11 @@
 # at a fixed level. VERSION is the one that CMakeLists.txt's project() names;
 # the newest entry of debian/changelog must be for it.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-out=$(mkdir -p "${1:-build/dist}" && cd "${1:-build/dist}" && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
+# OUTDIR is taken from where the script is called, build/dist from the top.
+out=${1:-$top/build/dist}
+out=$(mkdir -p "$out" && cd "$out" && pwd)
+cd "$top"
 
 version=$(sed -n 's/^project(Tarquel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 package_version=$(dpkg-parsechangelog -S Version)

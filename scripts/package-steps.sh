@@ -25,6 +25,9 @@ what=${1:?usage: $0 build|autopkgtest|reprotest DIST}
 dist=${2:?usage: $0 build|autopkgtest|reprotest DIST}
 arch=$(dpkg --print-architecture)
 
+# The unprivileged user who builds, as a build daemon has one.
+make_builder() { id builder >/dev/null 2>&1 || useradd --create-home builder; }
+
 # The source package, made with git, which is then removed: the build
 # dependencies alone are installed for the build, as a build daemon has them.
 source_package() {
@@ -43,7 +46,7 @@ source_package() {
 build() {
   source_package
   step build
-  id builder >/dev/null 2>&1 || useradd --create-home builder
+  make_builder
   chown -R builder: "$dist"
   (cd "$dist" && runuser -u builder -- dpkg-source -x tarquel_*.dsc tarquel-build >/dev/null)
   (cd "$dist/tarquel-build" && runuser -u builder -- env HOME=/home/builder dpkg-buildpackage -us -uc) 2>&1 | tee "$dist/build.log"
@@ -81,7 +84,7 @@ run_reprotest() {
   source_package
   step reprotest
   install reprotest faketime diffoscope-minimal sudo
-  id builder >/dev/null 2>&1 || useradd --create-home builder
+  make_builder
   # The second build's user and host name are changed through sudo. Debian
   # 12's reprotest (0.7.23) calls "sudo -h localhost", which its sudo refuses
   # outside a listing of rights, and without sudo it would change the host
