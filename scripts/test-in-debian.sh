@@ -89,7 +89,9 @@ emulation() {
     ppc64el) qemu=ppc64le ;;
     *) qemu=$arch ;;
   esac
-  [ -e /proc/sys/fs/binfmt_misc/status ] || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc ||
+  # Another run started beside this one may have mounted it meanwhile.
+  local status=/proc/sys/fs/binfmt_misc/status
+  [ -e $status ] || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null || [ -e $status ] ||
     { echo "$0: binfmt_misc cannot be mounted: this kernel cannot run $arch programs" >&2; return 1; }
   install_on_host qemu-user-static binfmt-support || return 1
   update-binfmts --enable "qemu-$qemu" >/dev/null 2>&1
