@@ -18,7 +18,9 @@
 #include <functional>
 #include <iterator>
 #include <ostream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -44,10 +46,15 @@ Held Now()
 }
 
 // What the program holds before it makes a thread of its own: ThreadSanitizer's
-// runtime starts one of its own with the program's first, and keeps it.
+// runtime starts one of its own with the program's first, and keeps it. A
+// joined thread can still be listed for a while (under qemu-user, join returns
+// before the thread has ended), so the reading waits until it has gone.
 Held BeforeAnyThread()
 {
-    std::thread([] {}).join();
+    pid_t first = 0;
+    std::thread([&first] { first = gettid(); }).join();
+    const fs::path listed = fs::path("/proc/self/task") / std::to_string(first);
+    Eventually([&] { return !fs::exists(listed); });
     return Now();
 }
 
@@ -69,7 +76,7 @@ void RemoveDevice(const DiskDevice& device)
 struct EndCase {
     const char* name;
     std::chrono::milliseconds linger;
-    std::function<void(const DiskDevice&)> end;  // what ends the device, beside its linger
+    std::function<void(const DiskDevice&)> end;  // what ends the device before its linger, if anything
 };
 
 void PrintTo(const EndCase& c, std::ostream* out)
@@ -78,7 +85,7 @@ void PrintTo(const EndCase& c, std::ostream* out)
 }
 
 const EndCase kEndCases[] = {
-    {.name = "QuietAfterItsLinger", .linger = std::chrono::milliseconds(50), .end = [](const DiskDevice&) {}},
+    {.name = "QuietAfterItsLinger", .linger = std::chrono::milliseconds(50), .end = nullptr},
     {.name = "LostUnderTheGame", .linger = std::chrono::hours(1), .end = RemoveDevice},
 };
 
@@ -99,7 +106,8 @@ TEST_P(StandingGame, HoldsWhatItHeldBeforeItsFirstCue)
     media.Play();
     // The disk driver makes its file when the device opens.
     ASSERT_TRUE(Eventually([&] { return fs::exists(device.Output()); })) << "the cue opens no device";
-    ASSERT_NO_FATAL_FAILURE(c.end(device));
+    if (c.end)
+        ASSERT_NO_FATAL_FAILURE(c.end(device));
     EXPECT_TRUE(Eventually([&] { return !device.Service().OutputOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
         << "the device stays open, or SDL's audio stays started after it closed";
     EXPECT_TRUE(Eventually([&] { return Now() == before; })) << "now " << Now() << ", before " << before;
