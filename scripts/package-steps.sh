@@ -57,14 +57,18 @@ build() {
   step lintian
   install lintian
   # lintian says that it would rather not run as root on a line of its own.
-  # The package follows Debian 13's policy; an older lintian (Debian 12's
-  # knows 4.6.2) says only that it cannot judge so new a policy, and that
-  # is shown but not held against it: an override for it would be unused,
-  # and so reported, by every newer lintian.
+  # The package follows Debian 13's policy and tools. Another release's
+  # lintian judges it by its own: Debian 12's (4.6.2) cannot judge so new a
+  # policy, and the coming release's finds newer standards (policy, debhelper
+  # compat, watch file) and fields that its dpkg now takes as given. Those
+  # words are shown but not held against the package: an override for them
+  # would be unused, and so reported, by Debian 13's lintian.
   (cd "$dist" && lintian --pedantic -I -E tarquel_*.dsc "tarquel_"*"_$arch.deb" \
     tarquel_*_"$arch".buildinfo tarquel_*_"$arch".changes 2>&1) |
     grep -v '^running with root privileges' | tee "$dist/lintian.log" || true
-  grep -v '^W: tarquel source: newer-standards-version ' "$dist/lintian.log" >"$dist/lintian-held.log" || true
+  local other_standards='newer-standards-version|out-of-date-standards-version|package-uses-old-debhelper-compat-version'
+  other_standards+='|older-debian-watch-file-standard|redundant-priority-optional-field|redundant-rules-requires-root-no-field'
+  grep -vE "^[WIP]: tarquel source: ($other_standards) " "$dist/lintian.log" >"$dist/lintian-held.log" || true
   echo "lintian: $(wc -l <"$dist/lintian.log") lines, $(wc -l <"$dist/lintian-held.log") held against the package"
   [ ! -s "$dist/lintian-held.log" ]
 }
