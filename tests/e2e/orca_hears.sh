@@ -44,9 +44,16 @@ runpy.run_path(sys.argv[0], run_name="__main__")
 ' "$(command -v orca)" "$@"
 }
 
+# Orca ends every other Orca of its user on the machine when it starts with
+# --replace, and will not start beside one without it; another run of these
+# tests (in a chroot, say) has its own. This one's Orca sees none of them.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexit 1\n' >"$work/bin/pgrep"
+chmod +x "$work/bin/pgrep"
+
 # No speech synthesiser is started: Orca logs what it would say all the same.
 log="$work/orca.log"
-SPEECHD_CMD=/bin/false run_orca --replace --user-prefs "$work/orca" --debug-file "$log" >"$work/orca.out" 2>&1 &
+PATH="$work/bin:$PATH" SPEECHD_CMD=/bin/false run_orca --replace --user-prefs "$work/orca" --debug-file "$log" >"$work/orca.out" 2>&1 &
 pids+=($!)
 # What Orca said, a phrase a line. Orca 43 says a notification as one phrase
 # ("notification Vidas=2"), Orca 48 as two ("notification", then "Vidas=2"):
