@@ -47,7 +47,7 @@ test=(
   "${headless[@]}"
   xvfb xauth xdotool x11-utils imagemagick openbox icewm weston xrestop
   at-spi2-core dbus-daemon orca
-  desktop-file-utils appstream dpkg-dev debhelper lintian
+  desktop-file-utils appstream build-essential dpkg-dev debhelper lintian
   clang libclang-rt-dev valgrind
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
   clang-format shellcheck git

@@ -106,8 +106,9 @@ TEST_P(StandingGame, HoldsWhatItHeldBeforeItsFirstCue)
     media.Play();
     // The disk driver makes its file when the device opens.
     ASSERT_TRUE(Eventually([&] { return fs::exists(device.Output()); })) << "the cue opens no device";
-    if (c.end)
+    if (c.end) {
         ASSERT_NO_FATAL_FAILURE(c.end(device));
+    }
     EXPECT_TRUE(Eventually([&] { return !device.Service().OutputOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
         << "the device stays open, or SDL's audio stays started after it closed";
     EXPECT_TRUE(Eventually([&] { return Now() == before; })) << "now " << Now() << ", before " << before;
