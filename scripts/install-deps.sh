@@ -38,7 +38,8 @@ headless=(googletest libgtest-dev)
 # Everything else: the virtual display (xvfb-run asks for xauth,
 # which xvfb only recommends), window managers, a Wayland compositor and the
 # tools that drive and read the real game; the accessibility bus and the Orca
-# screen reader; the Debian package's builders (dpkg-dev, debhelper) and
+# screen reader; the Debian package's builders (build-essential, which
+# dpkg-buildpackage asks for, dpkg-dev, debhelper) and
 # checker; Clang and its runtimes for fuzzing (the
 # unversioned name follows each release's Clang), Valgrind; the X headers of
 # the benchmarks' watchers and the soak's player; the style and script checks
