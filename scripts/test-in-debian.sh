@@ -3,7 +3,7 @@
 # Tarquel as a new user or a distribution meets it: on a fresh minimal Debian
 # of the given release, in a clone of this checkout's main under /root (a
 # folder other users cannot enter), with no locale set.
-#   scripts/test-in-debian.sh [--arch ARCH] RELEASE [play|test|bench|package|reprotest]
+#   scripts/test-in-debian.sh [--arch ARCH] RELEASE [play|test|bench|sdl3|package|reprotest]
 #                                                           (test unless given)
 # RELEASE is bookworm, trixie or forky; ARCH a Debian architecture (arm64,
 # s390x, armhf...), this machine's unless given: another one's programs run
@@ -16,7 +16,9 @@
 # it still runs after a minute and ends it with SIGTERM; "test" runs all of
 # scripts/test.sh; "bench" installs what the tests need and runs the sound
 # servers' CPU benchmark (bench/sound_servers.sh --cpu, its table kept in the
-# log). "package" makes the source package (scripts/dist.sh), installs only
+# log). "sdl3" runs every test under the sanitizers with SDL 2's library
+# taken from SDL 3 through libsdl2-compat, as its README.Debian tells a player
+# to (SDL_DYNAMIC_API), on a release that has both. "package" makes the source package (scripts/dist.sh), installs only
 # its build dependencies, builds it with dpkg-buildpackage and checks every
 # artifact with lintian; then, in a second fresh copy, runs its autopkgtests
 # against the package it built, which it keeps in RELEASE[-ARCH]-package/.
@@ -30,7 +32,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
-  echo "usage: $0 [--arch ARCH] bookworm|trixie|forky [play|test|bench|package|reprotest]" >&2
+  echo "usage: $0 [--arch ARCH] bookworm|trixie|forky [play|test|bench|sdl3|package|reprotest]" >&2
   exit 2
 }
 [ "$(id -u)" = 0 ] || exec sudo "$0" "$@"
@@ -43,11 +45,11 @@ if [ "${1:-}" = --arch ]; then
 fi
 release=${1:-} what=${2:-test}
 case $release in bookworm | trixie | forky) ;; *) usage ;; esac
-case $what in play | test | bench | package | reprotest) ;; *) usage ;; esac
+case $what in play | test | bench | sdl3 | package | reprotest) ;; *) usage ;; esac
 name=$release
 if [ "$arch" != "$host_arch" ]; then
   name=$release-$arch
-  case $what in bench | reprotest) echo "$0: $what runs on this machine's own architecture only" >&2; exit 2 ;; esac
+  case $what in bench | sdl3 | reprotest) echo "$0: $what runs on this machine's own architecture only" >&2; exit 2 ;; esac
 fi
 
 cache=${TARQUEL_DEBIAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarquel/debian}
@@ -180,6 +182,20 @@ if alive; then echo "==> end on SIGTERM"; kill -TERM $pid; wait $pid; else wait 
 EOF
 }
 
+# The sanitizer run on SDL 3: the game's SDL 2 calls go to libsdl2-compat,
+# which loads SDL 3; the dynamic loader's record of a sound test shows it.
+sdl3_sanitizers() {
+  cat <<'EOF'
+echo '==> install'
+scripts/install-deps.sh play test && apt-get install -y -qq --no-install-recommends libsdl2-compat >/dev/null
+export SDL_DYNAMIC_API="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/sdl2-compat/libSDL2-2.0.so.0"
+echo '==> sanitizers'
+scripts/sanitize.sh asan || exit 1
+echo '==> sdl3 loaded'
+LD_DEBUG=files build-asan/bin/sound_standing_tests --gtest_filter='RealService.*' 2>&1 | grep -m1 'file=libSDL3'
+EOF
+}
+
 # phases COMMAND [SINCE]: runs it inside, a verdict line for each step it
 # names; the first, setup, since SINCE (the run's start unless given).
 phases() {
@@ -234,6 +250,7 @@ case $what in
   play) phases "$(play_a_minute)" ;;
   test) phases "$tests" ;;
   bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/sound_servers.sh --cpu" ;;
+  sdl3) phases "$(sdl3_sanitizers)" ;;
   package) package ;;
   reprotest) phases "scripts/package-steps.sh reprotest /build/dist" ;;
 esac
