@@ -3,6 +3,7 @@
 
 #include "Dispatch.h"
 #include "FormAccessible.h"
+#include "HeldModifiers.h"
 #include "MediaService.h"
 #include "ShutdownSignals.h"
 #include "TForm.h"
@@ -27,6 +28,7 @@ void TApplication::Initialize()
     QApplication::setQuitOnLastWindowClosed(false);
     SetExceptionReporter([](const std::exception& E) { Application->HandleException(E); });
     FormAccessible::Install();
+    HeldModifiers::Install();
     ShutdownSignals::Install([this] { CloseOnSignal(); });
 }
 

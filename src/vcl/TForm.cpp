@@ -2,6 +2,7 @@
 #include "TForm.h"
 
 #include "Dispatch.h"
+#include "HeldModifiers.h"
 #include "TGraphicControl.h"
 #include "TMainMenu.h"
 
@@ -171,13 +172,33 @@ void TForm::ApplyClientSize(int clientWidth, int clientHeight)
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // A window shown again gives the focus back to the control that had it
-    // when it closed; one restored from minimized keeps its own.
-    if (shown_) {
-        if (lastFocus_ && !event->spontaneous())
-            lastFocus_->setFocus(Qt::ActiveWindowFocusReason);
+    // A window restored from minimized keeps its focus.
+    if (shown_ && event->spontaneous())
         return;
-    }
+    if (!shown_)
+        FirstShowing();
+    // Opened while Alt is held, the window itself holds the focus until it is
+    // let go, and only then gives it to its control (HeldModifiers.h).
+    if (HeldModifiers::AnyHeld())
+        setFocus(Qt::ActiveWindowFocusReason);
+    HeldModifiers::WhenLetGo(this, [this] {
+        if (isVisible())
+            GiveFocus();
+    });
+}
+
+void TForm::GiveFocus()
+{
+    // Shown again, the control that had the focus when it closed; shown the
+    // first time, the first control.
+    if (lastFocus_)
+        lastFocus_->setFocus(Qt::ActiveWindowFocusReason);
+    else if ((!focusWidget() || focusWidget() == this) && !focusNextPrevChild(true))
+        setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm::FirstShowing()
+{
     shown_ = true;
     if (position_ == poScreenCenter) {
         CentreOnScreen();
@@ -192,8 +213,6 @@ void TForm::showEvent(QShowEvent* event)
         ApplyClientSize(w, h);
     else
         Fire(OnResize, this);
-    if (!focusWidget() && !focusNextPrevChild(true))
-        setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TForm::CentreOnScreen()
@@ -252,7 +271,9 @@ void TForm::hideEvent(QHideEvent* event)
     // Minimizing hides the window without closing it: it stays modal.
     if (event->spontaneous())
         return;
-    lastFocus_ = focusWidget();
+    // The window's own focus, held while Alt was down, is no control's.
+    if (focusWidget() != this)
+        lastFocus_ = focusWidget();
     if (modalLoop_ && modalResult_ == mrNone)
         SetModalResult(mrCancel);
 }

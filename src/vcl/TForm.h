@@ -78,6 +78,8 @@ private:
     int MenuBarHeight(int width) const;
     void PlaceMenuBar();
     void ApplyClientSize(int clientWidth, int clientHeight);
+    void FirstShowing();
+    void GiveFocus();
     void CentreOnScreen();
     void BelongToMainForm();
     static TForm* MainWindow();

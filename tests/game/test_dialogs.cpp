@@ -117,6 +117,52 @@ TEST_F(DialogTest, AboutOpensAtItsPlaceWithTheCreditSelected)
     EXPECT_EQ(sobre->Edit1->text(), QStringLiteral("otro texto"));
 }
 
+// Opened while a key is down, a dialog holds the focus itself and gives it to
+// its control once the keys are let go, or once the game has lost the
+// keyboard to another application, whose window the key is let go in: a
+// screen reader that has yet to handle the key's press says that focus.
+// Opened while Alt is held, as Alt+I opens the instructions, a dialog holds
+// the focus itself and gives it to its control once Alt is let go, or once
+// the game has lost the keyboard to another application, in whose window it
+// is let go: a screen reader that has yet to handle the letter's press then
+// says that focus.
+TEST_F(DialogTest, OpenedWithAltHeldTheFocusComesOnceItIsLetGo)
+{
+    const auto letAltGo = [](TForm* form) { QTest::keyRelease(form->windowHandle(), Qt::Key_Alt, Qt::NoModifier); };
+    const struct {
+        const char* name;
+        std::function<void(TForm*)> letGo;
+    } ends[] = {
+        {"Alt let go", letAltGo},
+        {"the keyboard lost",
+            [](TForm*) {
+                QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+                QCoreApplication::sendEvent(qApp, &inactive);
+            }},
+    };
+    const struct {
+        TForm* dialog;
+        TMenuItem* command;
+        QWidget* control;
+    } dialogs[] = {
+        {instrucc, form1->mnuinstrucc.get(), instrucc->cerrar.get()},
+        {sobre, form1->mnuACercade1.get(), sobre->Edit1.get()},
+    };
+    for (const auto& end : ends) {
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(d.dialog->windowTitle().toStdString() + ", " + end.name);
+            QTest::keyPress(form1->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+            Open(d.dialog, d.command, [&] {
+                EXPECT_EQ(d.dialog->focusWidget(), d.dialog);
+                end.letGo(d.dialog);
+                EXPECT_EQ(d.dialog->focusWidget(), d.control);
+            });
+            if (QGuiApplication::keyboardModifiers() != Qt::NoModifier)
+                letAltGo(form1);
+        }
+    }
+}
+
 TEST_F(DialogTest, TheGameGoesOnBehindAnOpenDialog)
 {
     form1->smnuNuevoClick(form1);
