@@ -4,7 +4,8 @@
 # virtual display with its own session and accessibility buses. Orca logs
 # every phrase it would speak, even without a speech synthesiser. A game is
 # started from the menu and left to lose its three balls: Orca says each lost
-# ball and the final score, and the game keeps the focus all along.
+# ball and the final score, and the game keeps the focus all along. Before
+# that, each dialog: Orca says it and the control its focus is on.
 # Usage: orca_hears.sh QUELVO SOUND_FOLDER
 set -uo pipefail
 quelvo=$(realpath "$1")
@@ -69,9 +70,35 @@ wait_until 60 said "Screen reader on" || { echo "skipped: Orca did not come up";
 mkdir "$work/game"
 cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/game/"
 launch_game "$work/game" "$work/game.log" "$quelvo" || exit 1
+# Alt with a letter typed as a person types it. (An Alt+J pressed and
+# released in one instant, as xdotool's chords are, is lost under Orca.)
+alt_key() { xdotool keydown alt; sleep 0.3; xdotool key "$1"; sleep 0.3; xdotool keyup alt; }
+# said_in_turn SINCE FIRST THEN: FIRST said after the SINCE-th phrase, and THEN after it.
+said_in_turn() {
+  speech | tail -n "+$(($1 + 1))" |
+    awk -v first="$2" -v then="$3" 'index($0, first) == 1 { seen = 1; next } seen && index($0, then) == 1 { found = 1 } END { exit !found }'
+}
+# Each dialog opened twice with its key, the first time before any other key
+# has reached the game (when Orca 48 is slowest to handle a key): Orca says
+# the dialog, then the control that has the focus. The about window opens on
+# its credit, and again on its button, which had the focus when it closed.
+# open_and_hear LETTER TITLE CONTROL CLOSING_KEYS...
+open_and_hear() {
+  local since
+  since=$(speech | wc -l)
+  alt_key "$1"
+  check "Orca says '$2' and then '$3'" wait_until 20 said_in_turn "$since" "$2 dialog" "$3"
+  xdotool key "${@:4}"
+  window_gone "^$2\$"
+}
+open_and_hear i "Instrucciones del Juego Tarquel" "Cerrar Instrucciones" Return
+open_and_hear a "A cerca de.." "Créditos" Tab Return
+open_and_hear i "Instrucciones del Juego Tarquel" "Cerrar Instrucciones" Return
+open_and_hear a "A cerca de.." "Cerrar" Return
+xdotool windowactivate --sync "$win" >/dev/null 2>&1
+
 # The keys reach the game with Orca listening: h moves the paddle, and Alt+J
-# typed as a person types it opens the menu. (An Alt+J pressed and released
-# in one instant, as xdotool's chords are, is lost under Orca.)
+# opens the menu.
 paddle_shot() {
   read -r x y < <(xwininfo -id "$win" | awk '/Absolute upper-left X/ {X = $4} /Absolute upper-left Y/ {Y = $4} END {print X, Y}')
   import -window root -crop "620x30+$x+$((y + 430))" "$work/$1.png"
@@ -80,9 +107,8 @@ paddle_moved() { paddle_shot after; ! same_images "$work/before.png" "$work/afte
 paddle_shot before
 xdotool key h
 check "h moves the paddle" wait_until 10 paddle_moved
-menu_keys() { xdotool keydown alt; sleep 0.3; xdotool key j; sleep 0.3; xdotool keyup alt; }
 before=$(game_windows)
-menu_keys
+alt_key j
 check "Alt+J opens the menu" wait_until 10 more_game_windows_than "$before"
 xdotool key Escape
 no_more_than() { [ "$(game_windows)" -le "$1" ]; }
