@@ -8,7 +8,9 @@ namespace {
 HeldModifiers* s_watcher = nullptr;
 }  // namespace
 
-HeldModifiers::HeldModifiers(QObject* parent) : QObject(parent) { }
+HeldModifiers::HeldModifiers(QObject* parent) : QObject(parent)
+{
+}
 
 void HeldModifiers::Install()
 {
