@@ -15,20 +15,22 @@
 # afterwards. "play" starts the game on Qt's offscreen platform, checks that
 # it still runs after a minute and ends it with SIGTERM; "test" runs all of
 # scripts/test.sh; "bench" installs what the tests need and runs the sound
-# servers' CPU benchmark (bench/sound_servers.sh --cpu, its table kept in the
+# servers' benchmark (bench/sound_servers.sh: the cues' latency at the sink,
+# then the CPU during play and the wake-ups standing, its tables kept in the
 # log). "sdl3" runs every test under the sanitizers with SDL 2's library
 # taken from SDL 3 through libsdl2-compat, as its README.Debian tells a player
-# to (SDL_DYNAMIC_API), on a release that has both. "package" makes the source package (scripts/dist.sh), installs only
-# its build dependencies, builds it with dpkg-buildpackage and checks every
-# artifact with lintian; then, in a second fresh copy, runs its autopkgtests
-# against the package it built, which it keeps in RELEASE[-ARCH]-package/.
-# "reprotest" builds the source package twice with reprotest's variations and
-# fails unless the two .deb files are the same bytes. Under emulation "test"
-# runs scripts/test-build-time.sh (the tests that need no display or sound
-# server, and the sounds and pictures made anew), "package" builds and checks
-# the package without its autopkgtests, and "bench" and "reprotest" are not
-# run. One verdict line a step, with its time; the whole log stays in the
-# cache as RELEASE[-ARCH]-WHAT.log. Needs root (or sudo).
+# to (SDL_DYNAMIC_API), on a release that has both. "package" makes the source
+# package (scripts/dist.sh), installs only its build dependencies, builds it
+# with dpkg-buildpackage and checks every artifact with lintian; then, in a
+# second fresh copy, runs its autopkgtests against the package it built, which
+# it keeps in RELEASE[-ARCH]-package/. "reprotest" builds the source package
+# twice with reprotest's variations and fails unless the two .deb files are
+# the same bytes. Under emulation "test" runs scripts/test-build-time.sh (the
+# tests that need no display or sound server, and the sounds and pictures made
+# anew), "package" builds and checks the package without its autopkgtests, and
+# "bench", "sdl3" and "reprotest" are not run. One verdict line a step, with its time;
+# the whole log stays in the cache as RELEASE[-ARCH]-WHAT.log. Needs root (or
+# sudo).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
@@ -249,7 +251,7 @@ tests=scripts/test.sh
 case $what in
   play) phases "$(play_a_minute)" ;;
   test) phases "$tests" ;;
-  bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/sound_servers.sh --cpu" ;;
+  bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/sound_servers.sh" ;;
   sdl3) phases "$(sdl3_sanitizers)" ;;
   package) package ;;
   reprotest) phases "scripts/package-steps.sh reprotest /build/dist" ;;
