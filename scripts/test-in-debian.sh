@@ -28,9 +28,9 @@
 # the same bytes. Under emulation "test" runs scripts/test-build-time.sh (the
 # tests that need no display or sound server, and the sounds and pictures made
 # anew), "package" builds and checks the package without its autopkgtests, and
-# "bench", "sdl3" and "reprotest" are not run. One verdict line a step, with its time;
-# the whole log stays in the cache as RELEASE[-ARCH]-WHAT.log. Needs root (or
-# sudo).
+# "bench", "sdl3" and "reprotest" are not run. One verdict line a step, with
+# its time; the whole log stays in the cache as RELEASE[-ARCH]-WHAT.log. Needs
+# root (or sudo).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage() {
