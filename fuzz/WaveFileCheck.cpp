@@ -88,7 +88,7 @@ std::vector<float> Decode(WaveFile& file, std::size_t block, std::size_t maxFram
 std::size_t Convert(const std::string& name)
 {
     CueStream stream(name);
-    if (!stream.Playable())
+    if (!stream.Restart())
         throw Broken("no audio stream for " + std::to_string(stream.Header().sampleRate) + " Hz");
     std::vector<Uint8> out(kDeviceBufferBytes);
     std::size_t total = 0;

@@ -87,10 +87,12 @@ bool AudioOutput::Open(const SDL_AudioSpec& wanted)
     return true;
 }
 
-void AudioOutput::Close()
+void AudioOutput::Close(const std::function<void()>& beforeAudioEnds)
 {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
+    if (beforeAudioEnds)
+        beforeAudioEnds();
     EndAudio();
 }
 

@@ -11,6 +11,8 @@
 
 #include <SDL_audio.h>
 
+#include <functional>
+
 class AudioOutput {
 public:
     AudioOutput() = default;
@@ -20,8 +22,11 @@ public:
     // Opens the device in `wanted`'s format and starts its callback; whether
     // it could.
     bool Open(const SDL_AudioSpec& wanted);
-    // Closes the device and ends SDL's audio.
-    void Close();
+    // Closes the device, runs `beforeAudioEnds` once its callback has
+    // stopped, and ends SDL's audio. SDL 3 frees every audio stream made
+    // while its audio ran as it ends; a stream freed again after that is
+    // freed twice.
+    void Close(const std::function<void()>& beforeAudioEnds = nullptr);
     // Whether SDL still has the device running: false once its server went
     // away under it.
     bool Running();

@@ -5,27 +5,41 @@
 
 CueStream::CueStream(const std::string& fileName) : file_(fileName)
 {
-    const WaveHeader& header = file_.Header();
-    stream_ = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(header.channels), header.sampleRate, kDeviceFormat,
-        kDeviceChannels, kDeviceRate);
-    block_.resize(kBlockFrames * static_cast<std::size_t>(header.channels));
+    block_.resize(kBlockFrames * static_cast<std::size_t>(file_.Header().channels));
 }
 
 CueStream::~CueStream()
 {
-    if (stream_ != nullptr)
-        SDL_FreeAudioStream(stream_);
+    Release();
 }
 
-void CueStream::Restart()
+bool CueStream::Restart()
 {
+    if (stream_ == nullptr) {
+        const WaveHeader& header = file_.Header();
+        stream_ = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(header.channels), header.sampleRate,
+            kDeviceFormat, kDeviceChannels, kDeviceRate);
+        if (stream_ == nullptr)
+            return false;
+    } else {
+        SDL_AudioStreamClear(stream_);
+    }
     file_.Rewind();
-    SDL_AudioStreamClear(stream_);
     drained_ = false;
+    return true;
+}
+
+void CueStream::Release()
+{
+    if (stream_ != nullptr)
+        SDL_FreeAudioStream(stream_);
+    stream_ = nullptr;
 }
 
 int CueStream::Render(Uint8* out, int length)
 {
+    if (stream_ == nullptr)
+        return 0;
     int done = 0;
     while (done < length) {
         const int got = SDL_AudioStreamGet(stream_, out + done, length - done);

@@ -2,7 +2,9 @@
 // A sound file as the audio device's frames, a block of the file at a time,
 // with silence after its end to carry that end through SDL's resampler. This
 // is what the device callback plays and what the fuzz check measures, so the
-// two cannot drift apart.
+// two cannot drift apart. SDL's stream is made at the first Restart and kept
+// until Release: SDL 3 frees, when its audio ends, every stream made while
+// it ran, so the player releases its streams first.
 #pragma once
 
 #include "WaveFile.h"
@@ -38,12 +40,14 @@ public:
     CueStream& operator=(const CueStream&) = delete;
 
     const WaveHeader& Header() const { return file_.Header(); }
-    // Whether SDL can convert the file's rate and channels at all.
-    bool Playable() const { return stream_ != nullptr; }
-    // Goes back to the beginning of the sound.
-    void Restart();
+    // Goes back to the beginning of the sound, making SDL's stream if there
+    // is none; false if SDL cannot make one.
+    bool Restart();
+    // Frees SDL's stream; the next Restart makes another.
+    void Release();
     // Fills `out` from its start as far as the sound and its trailing silence
-    // go; returns how many bytes it wrote, 0 once all has been given out.
+    // go; returns how many bytes it wrote, 0 once all has been given out (or
+    // before a Restart).
     int Render(Uint8* out, int length);
     // At most how many device frames of silence follow a sound at `rate`.
     static std::size_t PaddingFrames(int rate);

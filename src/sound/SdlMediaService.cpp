@@ -26,16 +26,19 @@ Clock::rep Now()
 // One opened file. Once playing, only the callback reads its stream.
 class SdlMediaService::Sound : public MediaDevice {
 public:
-    Sound(SdlMediaService& service, const std::string& fileName) : service_(service), stream_(fileName) { }
+    Sound(SdlMediaService& service, const std::string& fileName) : service_(service), stream_(fileName)
+    {
+        service_.Keep(*this);
+    }
 
-    ~Sound() override { service_.Stop(*this); }
+    ~Sound() override { service_.Forget(*this); }
 
     void Play() override { service_.Start(*this); }
 
-    bool Playable() const { return stream_.Playable(); }
-
-    // Under the device's lock.
-    void Restart() { stream_.Restart(); }
+    // Under the device's lock: on the callback thread as it begins the
+    // sound; or before SDL's audio ends, or as the sound is closed.
+    bool Restart() { return stream_.Restart(); }
+    void Release() { stream_.Release(); }
 
     // On the callback thread: fills `out` as far as the sound goes; whether
     // any of it was sound.
@@ -88,12 +91,9 @@ bool SdlMediaService::OutputOpen() const
 
 void SdlMediaService::Start(Sound& sound)
 {
-    if (!sound.Playable())
-        return;
     const Clock::time_point now = Clock::now();
     {
         const std::lock_guard mixing(mixing_);
-        sound.Restart();
         playing_ = &sound;
         played_ = now;
         started_ = false;
@@ -106,11 +106,28 @@ void SdlMediaService::Start(Sound& sound)
     wake_.notify_one();
 }
 
-void SdlMediaService::Stop(const Sound& sound)
+void SdlMediaService::Keep(Sound& sound)
+{
+    const std::lock_guard mixing(mixing_);
+    sounds_.push_back(&sound);
+}
+
+// The sound's stream is freed under the lock, so that the service's thread,
+// releasing every stream before SDL's audio ends, never frees it too.
+void SdlMediaService::Forget(Sound& sound)
 {
     const std::lock_guard mixing(mixing_);
     if (playing_ == &sound)
         playing_ = nullptr;
+    sound.Release();
+    std::erase(sounds_, &sound);
+}
+
+void SdlMediaService::ReleaseStreams()
+{
+    const std::lock_guard mixing(mixing_);
+    for (Sound* sound : sounds_)
+        sound->Release();
 }
 
 void SdlMediaService::ManageDevice()
@@ -197,7 +214,7 @@ void SdlMediaService::CloseOutput(std::unique_lock<std::mutex>& lock)
     // From now on a play asks for the device again.
     output_ = Output::Closing;
     lock.unlock();
-    device_.Close();
+    device_.Close([this] { ReleaseStreams(); });
     lock.lock();
     output_ = Output::Closed;
 }
@@ -217,6 +234,10 @@ void SdlMediaService::Render(Uint8* out, int length)
 {
     const Clock::time_point now = Clock::now();
     if (playing_ != nullptr && !started_ && now > played_ + freshFor_)
+        playing_ = nullptr;
+    // A sound begins here, while SDL's audio runs, and its stream is made
+    // here: never between the release of the streams and the audio's end.
+    if (playing_ != nullptr && !started_ && !playing_->Restart())
         playing_ = nullptr;
     started_ = playing_ != nullptr;
     const bool sounding = playing_ != nullptr && playing_->Render(out, length);

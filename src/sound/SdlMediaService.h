@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class SdlMediaService : public MediaService {
 public:
@@ -71,7 +72,10 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void Start(Sound& sound);
-    void Stop(const Sound& sound);
+    void Keep(Sound& sound);
+    void Forget(Sound& sound);
+    // Frees the streams of every open sound, before SDL's audio ends.
+    void ReleaseStreams();
     // The service's thread: opens the device when a sound wants it, closes
     // it when quiet or stopped, until the service ends.
     void ManageDevice();
@@ -87,8 +91,10 @@ private:
     const std::chrono::milliseconds linger_;
     const std::chrono::milliseconds freshFor_;
 
-    // What the callback plays; changed only under `mixing_`.
+    // What the callback plays, and every open sound; changed only under
+    // `mixing_`.
     std::mutex mixing_;
+    std::vector<Sound*> sounds_;
     Sound* playing_ = nullptr;
     Clock::time_point played_{};  // when it was played
     bool started_ = false;        // whether the callback has begun it
