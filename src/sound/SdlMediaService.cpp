@@ -35,8 +35,8 @@ public:
 
     void Play() override { service_.Start(*this); }
 
-    // Under the device's lock: on the callback thread as it begins the
-    // sound; or before SDL's audio ends, or as the sound is closed.
+    // Under the device's lock: Restart on the callback thread, as it begins
+    // the sound; Release before SDL's audio ends, and as the sound is closed.
     bool Restart() { return stream_.Restart(); }
     void Release() { stream_.Release(); }
 
