@@ -56,9 +56,12 @@ wait_until() {
   done
 }
 
+# An X server resets itself when its last client leaves, and drops whoever
+# connects meanwhile: the first xprop that asks whether the window manager is
+# up would cut off the window manager then connecting. -noreset keeps it up.
 start_xvfb() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   pids+=("$xvfb_pid")
   if ! wait_until 10 test -s "$work/display"; then
