@@ -8,7 +8,8 @@
 # folder, syncs and removes it, over and over, as a package manager does.
 # Every run must pass: a test that fails here decides on how fast something
 # happened rather than on what happened. The load ends with the script, and
-# its scratch folder is removed, however the script ends.
+# its scratch folder is removed, however the script ends. Each run's line
+# gives its time and the load average over it (sampled every ten seconds).
 #   scripts/test-under-load.sh [RUNS [COMMAND...]]   (3 runs of scripts/test.sh unless given)
 # A COMMAND runs instead of scripts/test.sh, for a part of the tests, e.g.
 #   scripts/test-under-load.sh 1 ctest --test-dir build -R 'sound|Timer' --repeat until-fail:3
@@ -58,15 +59,33 @@ loads+=($!)
 set +m
 echo "$(nproc) busy loops, a disk writer and an unpacker: ${loads[*]}"
 
+# The load average every ten seconds, for each run's summary line.
+sampler() {
+  while :; do
+    cut -d' ' -f1 /proc/loadavg >>"$scratch/loadavg"
+    sleep 10
+  done
+}
+: >"$scratch/loadavg"
+sampler &
+loads+=($!)
+# "least-most, median M" of the samples taken since line FROM of the record.
+load_since() {
+  tail -n "+$1" "$scratch/loadavg" | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR) printf "load %s-%s, median %s", v[1], v[NR], v[int((NR + 1) / 2)] }'
+}
+
 passed=0
 for run in $(seq "$runs"); do
   echo "== run $run of $runs under load ($(cut -d' ' -f1-3 /proc/loadavg))"
+  from=$(($(wc -l <"$scratch/loadavg") + 1)) started=$SECONDS
   if "$@"; then
     passed=$((passed + 1))
-    echo "== run $run passed"
+    verdict=passed
   else
-    echo "== run $run FAILED"
+    verdict=FAILED
   fi
+  echo "== run $run $verdict in $((SECONDS - started)) s ($(load_since "$from"))"
 done
 echo "$passed of $runs runs passed under load"
 [ "$passed" -eq "$runs" ]
