@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Measures the game against the floor, a bare Qt 6 program with the same
-# window (bench/floor.cpp), side by side and interleaved, and prints a table.
+# window (bench/subjects/floor.cpp), side by side and interleaved, and prints a table.
 #   bench/run.sh            builds in build-bench (Release with debug info),
 #                           then runs everything: about seven minutes
 #   bench/run.sh --quick    a few seconds, for the smoke test
@@ -11,7 +11,7 @@
 # device (SDL_AUDIODRIVER overrides it for the tick and cue figures, never for
 # the running ones). Run it on an otherwise idle machine. The sound through
 # real sound servers (PipeWire, PulseAudio), the game's running cost there
-# included, is measured by bench/sound_servers.sh, beside this one.
+# included, is measured by bench/run_sound.sh, beside this one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
@@ -47,8 +47,8 @@ else
   ticks=1000 cues=300
 fi
 
-# shellcheck source=../scripts/xdisplay.sh
-source "$root/scripts/xdisplay.sh"
+# shellcheck source=../scripts/lib/xdisplay.sh
+source "$root/scripts/lib/xdisplay.sh"
 
 if command -v Xvfb >/dev/null; then
   start_xvfb  # no window manager: the floor and the game are measured bare
@@ -58,7 +58,7 @@ if command -v Xvfb >/dev/null; then
   echo
   # While a game runs its sound stream stays open between hits, so that cues
   # are heard within a tick. On a real server that held stream is a cost of
-  # its own, which bench/sound_servers.sh puts beside the floor; on SDL's
+  # its own, which bench/run_sound.sh puts beside the floor; on SDL's
   # dummy driver it costs next to nothing, and the game may cost a tenth more
   # than the floor alone.
   # shellcheck disable=SC2086

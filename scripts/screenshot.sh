@@ -11,8 +11,8 @@ for tool in Xvfb openbox xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh"; exit 1; }
 done
 
-# shellcheck source=xdisplay.sh
-source scripts/xdisplay.sh
+# shellcheck source=lib/xdisplay.sh
+source scripts/lib/xdisplay.sh
 start_display
 
 # The game beside its sounds, as installed, but silent.

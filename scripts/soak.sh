@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 steps=${1:-1000000}
 seed=${2:-$(date +%s)}
 build=${TARQUEL_BUILD_PREFIX:-build}-asan
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lib/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
 scripts/install-deps.sh

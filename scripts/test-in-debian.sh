@@ -15,7 +15,7 @@
 # afterwards. "play" starts the game on Qt's offscreen platform, checks that
 # it still runs after a minute and ends it with SIGTERM; "test" runs all of
 # scripts/test.sh; "bench" installs what the tests need and runs the sound
-# servers' benchmark (bench/sound_servers.sh: the cues' latency at the sink,
+# servers' benchmark (bench/run_sound.sh: the cues' latency at the sink,
 # then the CPU during play and the wake-ups standing, its tables kept in the
 # log). "sdl3" runs every test under the sanitizers with SDL 2's library
 # taken from SDL 3 through libsdl2-compat, as its README.Debian tells a player
@@ -232,7 +232,7 @@ enter || { verdict setup FAILED "$started"; tail -20 "$log"; exit 1; }
 # play the game in real time, are left to the machines of its own kind.
 package() {
   local kept=$cache/$name-package since
-  phases "scripts/package-steps.sh build /build/dist" || return 1
+  phases "scripts/in-chroot/package-steps.sh build /build/dist" || return 1
   rm -rf "$kept" && cp -a "$run/build/dist" "$kept" && finish
   [ "$arch" = "$host_arch" ] || return 0
   since=$SECONDS
@@ -240,7 +240,7 @@ package() {
     verdict setup FAILED "$since"
     return 1
   fi
-  phases "scripts/package-steps.sh autopkgtest /build/dist" "$since"
+  phases "scripts/in-chroot/package-steps.sh autopkgtest /build/dist" "$since"
 }
 
 # Under emulation, the tests that a package build runs; the rest need a
@@ -251,10 +251,10 @@ tests=scripts/test.sh
 case $what in
   play) phases "$(play_a_minute)" ;;
   test) phases "$tests" ;;
-  bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/sound_servers.sh" ;;
+  bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/run_sound.sh" ;;
   sdl3) phases "$(sdl3_sanitizers)" ;;
   package) package ;;
-  reprotest) phases "scripts/package-steps.sh reprotest /build/dist" ;;
+  reprotest) phases "scripts/in-chroot/package-steps.sh reprotest /build/dist" ;;
 esac
 status=$?
 verdict all "$([ $status = 0 ] && echo ok || echo FAILED)" "$started"

@@ -1,11 +1,11 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Shared by the installed game's tests: the virtual display's helpers
-# (scripts/xdisplay.sh), the game started by its installed command, and
+# (scripts/lib/xdisplay.sh), the game started by its installed command, and
 # whether it stands still, as it does before a game and after one's end.
 # Sourced from the source tree's top folder.
-# shellcheck source=../../scripts/xdisplay.sh
-source scripts/xdisplay.sh
+# shellcheck source=../../scripts/lib/xdisplay.sh
+source scripts/lib/xdisplay.sh
 export PATH=$PATH:/usr/games
 
 # start_tarquel: the game, by its command, from a folder of the test's own,

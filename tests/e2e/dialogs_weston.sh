@@ -12,8 +12,8 @@ set -uo pipefail
 quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 
-# shellcheck source=../../scripts/xdisplay.sh
-source "$(dirname "$0")/../../scripts/xdisplay.sh"
+# shellcheck source=../../scripts/lib/xdisplay.sh
+source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 needs Xvfb weston weston-debug xdotool
 [ -n "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*.so' -print -quit)" ] ||
   { echo "skipped: Qt's Wayland platform (qt6-wayland) is missing"; exit 77; }

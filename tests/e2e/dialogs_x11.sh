@@ -10,7 +10,7 @@ quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 wm=${3:-openbox}
 
-source "$(dirname "$0")/../../scripts/xdisplay.sh"
+source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 needs Xvfb "$wm" xdotool xprop xwininfo import compare
 start_display "$wm"
 export SDL_AUDIODRIVER=dummy  # the tests make no sound

@@ -14,8 +14,8 @@ quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 limit=${3:-50}
 
-# shellcheck source=../../scripts/xdisplay.sh
-source "$(dirname "$0")/../../scripts/xdisplay.sh"
+# shellcheck source=../../scripts/lib/xdisplay.sh
+source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 needs Xvfb openbox xdotool setpriv
 start_display
 export SDL_AUDIODRIVER=dummy TARQUEL_TRACE=1

@@ -11,8 +11,8 @@ set -uo pipefail
 quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 
-# shellcheck source=../../scripts/xdisplay.sh
-source "$(dirname "$0")/../../scripts/xdisplay.sh"
+# shellcheck source=../../scripts/lib/xdisplay.sh
+source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 needs orca Xvfb openbox xdotool dbus-daemon import compare
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$bus_launcher" ] || { echo "skipped: the AT-SPI bus (at-spi2-core) is missing"; tail -5 "$log"; exit 77; }

@@ -7,8 +7,8 @@ set -uo pipefail
 quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
 
-# shellcheck source=../../scripts/xdisplay.sh
-source "$(dirname "$0")/../../scripts/xdisplay.sh"
+# shellcheck source=../../scripts/lib/xdisplay.sh
+source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 needs Xvfb openbox xdotool import convert compare
 start_display
 export SDL_AUDIODRIVER=dummy  # the tests make no sound

@@ -7,8 +7,8 @@
 app_id=io.github.tarquel.Tarquel
 : "${source_dir:?the test sets source_dir, the source tree}"
 
-# shellcheck source=../../scripts/xdisplay.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xdisplay.sh"
+# shellcheck source=../../scripts/lib/xdisplay.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xdisplay.sh"
 export SDL_AUDIODRIVER=dummy  # the tests make no sound
 
 # ------------------------------------------------------------ desktop entry

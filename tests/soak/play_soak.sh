@@ -24,7 +24,7 @@ seconds=$4 warmup=$5 every=$6
 memory_pct=${7:-1}
 samples=${8:-}
 
-source "$(dirname "$0")/../../scripts/xdisplay.sh"
+source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 needs Xvfb openbox xdotool xrestop
 samples=${samples:-$work/samples}
 start_display

@@ -2,17 +2,17 @@
 # SPDX-License-Identifier: MIT
 # What a player hears through the sound servers of the desktops, started
 # privately, recorded from a null sink's monitor and counted as whole cues:
-#   sound_servers.sh PROBE killed    PipeWire killed while a cue plays, with
+#   server_faults.sh PROBE killed    PipeWire killed while a cue plays, with
 #                                    the service's own choice of SDL driver
 #                                    (PipeWire's there) and SDL_AUDIODRIVER
 #                                    pipewire and pulseaudio: every cue after
 #                                    the restart heard
-#   sound_servers.sh PROBE killed-quiet  the same, killed a second after a cue
-#   sound_servers.sh PROBE late      no server when the game starts, then
+#   server_faults.sh PROBE killed-quiet  the same, killed a second after a cue
+#   server_faults.sh PROBE late      no server when the game starts, then
 #                                    PulseAudio: the first cue after it heard;
 #                                    one line on standard error when sound is
 #                                    lost, one when it is back, none of ALSA's
-#   sound_servers.sh PROBE frozen    PulseAudio frozen for 3 s: the cue asked
+#   server_faults.sh PROBE frozen    PulseAudio frozen for 3 s: the cue asked
 #                                    for then is never heard, the next one is
 #                                    (PipeWire 0.3.65's own monitor often stops
 #                                    recording after such a freeze)
@@ -27,10 +27,10 @@ set -uo pipefail
 probe=$1
 scenario=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../../../scripts/xdisplay.sh
-source "$here/../../../scripts/xdisplay.sh"
-# shellcheck source=servers.sh
-source "$here/servers.sh"
+# shellcheck source=../../../scripts/lib/xdisplay.sh
+source "$here/../../../scripts/lib/xdisplay.sh"
+# shellcheck source=../../../scripts/lib/sound_servers.sh
+source "$here/../../../scripts/lib/sound_servers.sh"
 needs pipewire wireplumber pipewire-pulse pulseaudio pactl parec dbus-daemon
 trap 'stop_recording; stop_servers; cleanup' EXIT
 private_session

@@ -16,7 +16,7 @@
 # The machine's load average is printed beside each figure. Exits non-zero
 # when the game costs more than its limit, a standing game wakes its sound
 # side, or a figure could not be taken.
-#   bench/sound_servers.sh [--quick] [--rounds N] [--before MODULE] [--bin DIR]
+#   bench/run_sound.sh [--quick] [--rounds N] [--before MODULE] [--bin DIR]
 #                          [--cpu | --only PART]
 # --before MODULE measures the latencies of another build's sound module too,
 # in the same run (today's, say). --cpu runs the CPU and wake-up parts, --only
@@ -45,10 +45,10 @@ if [ -z "$bin" ]; then
     tarquel_sounds >/dev/null || exit 1
   bin=$build/bin
 fi
-# shellcheck source=../scripts/xdisplay.sh
-source "$root/scripts/xdisplay.sh"
-# shellcheck source=../tests/sound/servers/servers.sh
-source "$root/tests/sound/servers/servers.sh"
+# shellcheck source=../scripts/lib/xdisplay.sh
+source "$root/scripts/lib/xdisplay.sh"
+# shellcheck source=../scripts/lib/sound_servers.sh
+source "$root/scripts/lib/sound_servers.sh"
 needs taskset Xvfb openbox xdotool pipewire wireplumber pipewire-pulse pulseaudio pactl parec dbus-daemon
 hogs=()
 stop_hogs() { for pid in "${hogs[@]}"; do kill "$pid" 2>/dev/null; done; hogs=(); }

@@ -17,7 +17,7 @@
 #                                        builds and fails unless the .deb
 #                                        files are the same bytes
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 export DEBIAN_FRONTEND=noninteractive
 install() { apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
 step() { echo "==> $1"; }

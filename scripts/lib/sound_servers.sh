@@ -3,12 +3,12 @@
 # Sound servers of the desktops, started privately for the sound-server tests
 # and benchmark: PipeWire with its session manager and its PulseAudio server
 # (as GNOME runs it), or PulseAudio itself (as KDE often does), each with a
-# null sink "rec" whose monitor is recorded. Sourced after scripts/xdisplay.sh
+# null sink "rec" whose monitor is recorded. Sourced after scripts/lib/xdisplay.sh
 # (needs $work and $pids). Gives start_pipewire, start_pulseaudio,
 # stop_servers, freeze_servers, thaw_servers, start_recording, stop_recording,
 # and $server_pids.
 
-work=${work:?servers.sh needs scripts/xdisplay.sh sourced first}
+work=${work:?sound_servers.sh needs scripts/lib/xdisplay.sh sourced first}
 server_pids=()
 recorder=""
 
