@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Tarquel as a new user or a distribution meets it: on a fresh minimal Debian
-# of the given release, in a clone of this checkout's main under /root (a
-# folder other users cannot enter), with no locale set.
+# of the given release, in a clone of this checkout at its last commit under
+# /root (a folder other users cannot enter), with no locale set: what is not
+# committed is not tried.
 #   scripts/test-in-debian.sh [--arch ARCH] RELEASE [play|test|bench|sdl3|package|reprotest]
 #                                                           (test unless given)
 # RELEASE is bookworm, trixie or forky; ARCH a Debian architecture (arm64,
@@ -33,6 +34,8 @@
 # root (or sudo).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib/apt.sh
+source "$root/scripts/lib/apt.sh"
 usage() {
   echo "usage: $0 [--arch ARCH] bookworm|trixie|forky [play|test|bench|sdl3|package|reprotest]" >&2
   exit 2
@@ -54,6 +57,7 @@ if [ "$arch" != "$host_arch" ]; then
   case $what in bench | sdl3 | reprotest) echo "$0: $what runs on this machine's own architecture only" >&2; exit 2 ;; esac
 fi
 
+head=$(git -C "$root" rev-parse HEAD) || exit 1
 cache=${TARQUEL_DEBIAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarquel/debian}
 base=$cache/$name
 log=$cache/$name-$what.log
@@ -77,7 +81,7 @@ install_on_host() {
   local p
   for p; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
-    apt-get update -qq && apt-get install -y -qq --no-install-recommends "$@" >>"$log" 2>&1
+    apt_update 2>>"$log" && apt_install "" "$@" >>"$log" 2>&1
     return
   done
 }
@@ -129,7 +133,8 @@ finish() {
     [ "$(readlink "$p/root" 2>/dev/null)" = "$run" ] && kill -KILL "${p#/proc/}" 2>/dev/null
   done
   sleep 0.5
-  for m in var/cache/apt/archives run dev sys proc; do
+  keep_downloads
+  for m in run dev sys proc; do
     mountpoint -q "$run/$m" && { umount -R "$run/$m" 2>/dev/null || umount -lR "$run/$m"; }
   done
   if grep -q " $run/" /proc/self/mounts; then
@@ -142,20 +147,31 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT TERM HUP
 
+# The release's downloads are kept between runs in $cache/$name-apt. Each copy
+# takes them as links of its own and gives back what it downloaded, so that
+# runs of the same release side by side never share apt's lock on them.
+# shellcheck disable=SC2317,SC2329  # called by finish
+keep_downloads() {
+  local debs=("$run"/var/cache/apt/archives/*.deb)
+  [ -e "${debs[0]}" ] && cp -ln "${debs[@]}" "$cache/$name-apt/" 2>/dev/null
+  return 0
+}
+
 # enter: the copy with the host's devices, processes and name servers, and
-# the release's download cache, kept between runs.
+# the release's downloads so far.
 enter() {
   run=$(mktemp -d "$cache/$name-run.XXXXXX") &&
     cp -a "$base/." "$run/" && chmod 755 "$run" &&
-    mkdir -p "$cache/$name-apt/partial" &&
+    mkdir -p "$cache/$name-apt" &&
+    find "$cache/$name-apt" -maxdepth 1 -name '*.deb' -exec cp -l -t "$run/var/cache/apt/archives/" {} + &&
     mount -t proc proc "$run/proc" &&
     mount --rbind /sys "$run/sys" && mount --make-rslave "$run/sys" &&
     mount --rbind /dev "$run/dev" && mount --make-rslave "$run/dev" &&
     mount -t tmpfs tmpfs "$run/run" && mkdir "$run/run/lock" &&
-    mount --bind "$cache/$name-apt" "$run/var/cache/apt/archives" &&
     cp /etc/resolv.conf "$run/etc/resolv.conf" &&
     accept_stale_testing &&
-    git clone -q --branch main "$root" "$run/root/tarquel" >>"$log" 2>&1
+    git clone -q "$root" "$run/root/tarquel" >>"$log" 2>&1 &&
+    git -C "$run/root/tarquel" checkout -q --detach "$head" >>"$log" 2>&1
 }
 
 # A mirror may serve Debian's testing release some weeks after its lists
