@@ -6,6 +6,7 @@
 # committed is not tried.
 #   scripts/test-in-debian.sh [--arch ARCH] RELEASE [play|test|bench|sdl3|package|reprotest]
 #                                                           (test unless given)
+#   scripts/test-in-debian.sh [--arch ARCH] RELEASE only REGEX
 # RELEASE is bookworm, trixie or forky; ARCH a Debian architecture (arm64,
 # s390x, armhf...), this machine's unless given: another one's programs run
 # through qemu-user, which the script installs with binfmt-support. The
@@ -15,7 +16,8 @@
 # packages it downloads; each run works in a fresh copy of it, removed
 # afterwards. "play" starts the game on Qt's offscreen platform, checks that
 # it still runs after a minute and ends it with SIGTERM; "test" runs all of
-# scripts/test.sh; "bench" installs what the tests need and runs the sound
+# scripts/test.sh; "only REGEX" installs what the tests need, builds, and
+# runs just the tests whose names match (ctest -R REGEX); "bench" installs what the tests need and runs the sound
 # servers' benchmark (bench/run_sound.sh: the cues' latency at the sink,
 # then the CPU during play and the wake-ups standing, its tables kept in the
 # log). "sdl3" runs every test under the sanitizers with SDL 2's library
@@ -37,7 +39,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=lib/apt.sh
 source "$root/scripts/lib/apt.sh"
 usage() {
-  echo "usage: $0 [--arch ARCH] bookworm|trixie|forky [play|test|bench|sdl3|package|reprotest]" >&2
+  echo "usage: $0 [--arch ARCH] bookworm|trixie|forky [play|test|bench|sdl3|package|reprotest | only REGEX]" >&2
   exit 2
 }
 [ "$(id -u)" = 0 ] || exec sudo "$0" "$@"
@@ -48,9 +50,9 @@ if [ "${1:-}" = --arch ]; then
   arch=$2
   shift 2
 fi
-release=${1:-} what=${2:-test}
+release=${1:-} what=${2:-test} only=${3:-}
 case $release in bookworm | trixie | forky) ;; *) usage ;; esac
-case $what in play | test | bench | sdl3 | package | reprotest) ;; *) usage ;; esac
+case $what in play | test | bench | sdl3 | package | reprotest) ;; only) [ -n "$only" ] || usage ;; *) usage ;; esac
 name=$release
 if [ "$arch" != "$host_arch" ]; then
   name=$release-$arch
@@ -214,6 +216,18 @@ LD_DEBUG=files build-asan/bin/sound_standing_tests --gtest_filter='RealService.*
 EOF
 }
 
+# The tests whose names match REGEX, in a build with all of them.
+only_some() {
+  cat <<EOF
+echo '==> install'
+scripts/install-deps.sh play test || exit 1
+echo '==> build'
+cmake -S . -B build -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON && cmake --build build -j"\$(nproc)" || exit 1
+echo '==> tests'
+ctest --test-dir build --output-on-failure -R $(printf '%q' "$1")
+EOF
+}
+
 # phases COMMAND [SINCE]: runs it inside, a verdict line for each step it
 # names; the first, setup, since SINCE (the run's start unless given).
 phases() {
@@ -267,6 +281,7 @@ tests=scripts/test.sh
 case $what in
   play) phases "$(play_a_minute)" ;;
   test) phases "$tests" ;;
+  only) phases "$(only_some "$only")" ;;
   bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/run_sound.sh" ;;
   sdl3) phases "$(sdl3_sanitizers)" ;;
   package) package ;;
