@@ -155,7 +155,8 @@ trap 'exit 130' INT TERM HUP
 # shellcheck disable=SC2317,SC2329  # called by finish
 keep_downloads() {
   local debs=("$run"/var/cache/apt/archives/*.deb)
-  [ -e "${debs[0]}" ] && cp -ln "${debs[@]}" "$cache/$name-apt/" 2>/dev/null
+  # Those already there are the same files: their names hold their versions.
+  [ -e "${debs[0]}" ] && ln -t "$cache/$name-apt/" "${debs[@]}" 2>/dev/null
   return 0
 }
 
@@ -165,7 +166,7 @@ enter() {
   run=$(mktemp -d "$cache/$name-run.XXXXXX") &&
     cp -a "$base/." "$run/" && chmod 755 "$run" &&
     mkdir -p "$cache/$name-apt" &&
-    find "$cache/$name-apt" -maxdepth 1 -name '*.deb' -exec cp -l -t "$run/var/cache/apt/archives/" {} + &&
+    find "$cache/$name-apt" -maxdepth 1 -name '*.deb' -exec ln -f -t "$run/var/cache/apt/archives/" {} + &&
     mount -t proc proc "$run/proc" &&
     mount --rbind /sys "$run/sys" && mount --make-rslave "$run/sys" &&
     mount --rbind /dev "$run/dev" && mount --make-rslave "$run/dev" &&
