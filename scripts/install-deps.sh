@@ -24,11 +24,12 @@ case $codename in
 esac
 
 # The compiler, CMake and make, Qt Widgets (whose CMake files ask for the GL headers),
+# the XCB headers (the window layer tells KWin what Qt 6.4 does not),
 # libsndfile and SDL2 for the sound module, fonts for the window, and Qt's
 # Wayland platform so that the game opens on Wayland desktops too.
 play=(
   cmake make g++ pkg-config
-  qt6-base-dev libgl-dev qt6-wayland fonts-dejavu-core fonts-liberation2
+  qt6-base-dev libgl-dev libxcb1-dev qt6-wayland fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
 )
 

@@ -5,6 +5,7 @@
 #include "FormAccessible.h"
 #include "HeldModifiers.h"
 #include "MediaService.h"
+#include "ModalActivation.h"
 #include "ShutdownSignals.h"
 #include "TForm.h"
 
@@ -29,6 +30,7 @@ void TApplication::Initialize()
     SetExceptionReporter([](const std::exception& E) { Application->HandleException(E); });
     FormAccessible::Install();
     HeldModifiers::Install();
+    ModalActivation::Install();
     ShutdownSignals::Install([this] { CloseOnSignal(); });
 }
 
