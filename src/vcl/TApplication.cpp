@@ -8,6 +8,7 @@
 #include "ModalActivation.h"
 #include "ShutdownSignals.h"
 #include "TForm.h"
+#include "X11Window.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -62,6 +63,9 @@ void TApplication::Run()
 {
     if (!mainForm_)
         return;
+    // Named before the window is mapped: KWin reads it as it takes the window on.
+    mainForm_->winId();
+    X11Window::NameDesktopFile(mainForm_->windowHandle(), QGuiApplication::desktopFileName());
     mainForm_->show();
     mainForm_->activateWindow();
     // The sound service loads beside the game once the window is up, so that
