@@ -6,6 +6,7 @@
 #include "ScreenCentring.h"
 #include "TGraphicControl.h"
 #include "TMainMenu.h"
+#include "Trace.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -166,6 +167,13 @@ void TForm::ApplyClientSize(int clientWidth, int clientHeight)
     }
     clientWidth_ = clientWidth;
     clientHeight_ = clientHeight;
+    Resized();
+}
+
+void TForm::Resized()
+{
+    // What the client area came to, for the tests that read it on a desktop.
+    Trace::Line("client", QStringLiteral("%1x%2 %3").arg(clientWidth_).arg(clientHeight_).arg(windowTitle()));
     Fire(OnResize, this);
 }
 
@@ -209,7 +217,7 @@ void TForm::FirstShowing()
     if (w != clientWidth_ || h != clientHeight_)
         ApplyClientSize(w, h);
     else
-        Fire(OnResize, this);
+        Resized();
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)
