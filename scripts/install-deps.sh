@@ -11,8 +11,8 @@
 # not run as root.
 set -euo pipefail
 
-# The names below are the same on every release it knows; a release it does
-# not know is refused before anything is installed.
+# The names below are the same on every release it knows but where said; a
+# release it does not know is refused before anything is installed.
 codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 case $codename in
   bookworm | trixie | forky) ;;
@@ -44,7 +44,10 @@ headless=(googletest libgtest-dev)
 # checker; Clang and its runtimes for fuzzing (the
 # unversioned name follows each release's Clang), Valgrind; the X headers of
 # the benchmarks' watchers and the soak's player; the style and script checks
-# (git lists the scripts); the desktops' sound servers.
+# (git lists the scripts); the desktops' sound servers; KDE Plasma's window
+# manager on Wayland and X11 with its Xwayland and Breeze frames, and what a
+# Plasma desktop gives its programs: the Qt platform theme, the desktop
+# portal's settings, and Qt's SVG image plugin for the theme's icons.
 test=(
   "${headless[@]}"
   xvfb xauth xdotool x11-utils imagemagick openbox icewm weston xrestop
@@ -54,7 +57,13 @@ test=(
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
   clang-format shellcheck git
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
+  kwin-wayland kwin-x11 xwayland kwin-style-breeze plasma-integration xdg-desktop-portal-gtk
 )
+# Debian 12 keeps Qt's SVG plugins in the library's own package.
+case $codename in
+  bookworm) test+=(libqt6svg6) ;;
+  *) test+=(qt6-svg-plugins) ;;
+esac
 
 [ $# -gt 0 ] || set -- play test
 packages=()
