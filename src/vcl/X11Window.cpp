@@ -21,7 +21,8 @@ template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 xcb_atom_t Atom(xcb_connection_t* x, const char* name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr), &std::free);
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 }  // namespace
@@ -50,7 +51,8 @@ bool X11Window::HasInputFocus(const QWindow* window)
     xcb_connection_t* x = Connection();
     if (!x)
         return false;
-    const Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr), &std::free);
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr), &std::free);
     return focus && focus->focus == static_cast<xcb_window_t>(window->winId());
 }
 
