@@ -71,7 +71,7 @@ start_kwin() {
     chmod +x "$work/kwin/env.sh"
     # The program it starts once Wayland and Xwayland are up tells their names.
     "$work/kwin/kwin_wayland" --x11-display "$DISPLAY" --xwayland --socket tarquel-kwin \
-      --width "$(device $screen_w)" --height "$(device $screen_h)" --scale "$kwin_scale" \
+      --width "$screen_w" --height "$screen_h" --scale "$kwin_scale" \
       --no-lockscreen --no-global-shortcuts --no-kactivities \
       "$work/kwin/env.sh $work/kwin/session.env" >"$work/kwin.log" 2>&1 </dev/null &
     pids+=($!)
