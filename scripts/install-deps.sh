@@ -59,10 +59,12 @@ test=(
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
   kwin-wayland kwin-x11 xwayland kwin-style-breeze plasma-integration xdg-desktop-portal-gtk
 )
-# Debian 12 keeps Qt's SVG plugins in the library's own package.
+# Debian 12 keeps Qt's SVG plugins in the library's own package; KWin 6
+# (Debian 13) scales its screen through kscreen-doctor, and X11 programs by
+# the fonts' resolution (xrdb).
 case $codename in
   bookworm) test+=(libqt6svg6) ;;
-  *) test+=(qt6-svg-plugins) ;;
+  *) test+=(qt6-svg-plugins libkscreen-bin x11-xserver-utils) ;;
 esac
 
 [ $# -gt 0 ] || set -- play test

@@ -69,9 +69,18 @@ start_kwin() {
     # shellcheck disable=SC2016  # the script's own variables
     printf '#!/bin/sh\nenv > "$1.new" && mv "$1.new" "$1"\nexec sleep infinity\n' >"$work/kwin/env.sh"
     chmod +x "$work/kwin/env.sh"
+    # KWin 5.27's windowed back end takes its screen in logical pixels and
+    # scales it; KWin 6's scales its window alone, and its screen is scaled
+    # below as a Plasma user scales it, with kscreen-doctor.
+    local width=$screen_w height=$screen_h scale=$kwin_scale
+    if [ "${kwin_version%%.*}" -ge 6 ]; then
+      width=$(device $screen_w) height=$(device $screen_h) scale=1
+      [ "$kwin_scale" = 1 ] || { command -v kscreen-doctor && command -v xrdb; } >/dev/null ||
+        { echo "skipped: KWin $kwin_version is scaled with kscreen-doctor (libkscreen-bin) and xrdb (x11-xserver-utils)"; exit 77; }
+    fi
     # The program it starts once Wayland and Xwayland are up tells their names.
     "$work/kwin/kwin_wayland" --x11-display "$DISPLAY" --xwayland --socket tarquel-kwin \
-      --width "$screen_w" --height "$screen_h" --scale "$kwin_scale" \
+      --width "$width" --height "$height" --scale "$scale" \
       --no-lockscreen --no-global-shortcuts --no-kactivities \
       "$work/kwin/env.sh $work/kwin/session.env" >"$work/kwin.log" 2>&1 </dev/null &
     pids+=($!)
@@ -79,6 +88,7 @@ start_kwin() {
     wayland_display=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$work/kwin/session.env")
     xwayland_display=$(sed -n 's/^DISPLAY=//p' "$work/kwin/session.env")
     wait_until 30 kwin_up || kwin_failed
+    [ "$scale" = "$kwin_scale" ] || scale_screen
     # The pointer in KWin's window: the Xvfb has no window manager, and its
     # keys go where the pointer is.
     point_at $((screen_w / 2)) $((screen_h - 5))
@@ -92,6 +102,17 @@ start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/kwin/bus
 }
 
+# KWin's X11 windowed back end names its one screen X11-0. KWin 6 leaves
+# X11 programs to scale themselves, and a Plasma session tells them the scale
+# as the fonts' resolution (Xft.dpi), 96 dots an inch times the scale.
+scale_screen() {
+  WAYLAND_DISPLAY=$wayland_display QT_QPA_PLATFORM=wayland KSCREEN_BACKEND_INPROCESS=1 \
+    kscreen-doctor "output.X11-0.scale.$kwin_scale" >"$work/kscreen.log" 2>&1
+  wait_until 10 screen_scaled || { echo "KWin's screen was not scaled to $kwin_scale:"; cat "$work/kscreen.log"; exit 1; }
+  echo "Xft.dpi: $(device 96)" | xrdb -display "$xwayland_display" -merge
+}
+screen_scaled() { [ "$(kwin_screen)" = "${screen_w}x$screen_h $kwin_scale" ]; }
+
 kwin_up() { kwin_call isScriptLoaded string:none >/dev/null 2>&1; }
 kwin_failed() {
   echo "skipped: KWin $kwin_version ($kwin_mode) did not start: $(grep -v '^$' "$work/kwin.log" | tail -1)"
@@ -103,28 +124,43 @@ kwin_call() {
   dbus-send --session --print-reply --dest=org.kde.KWin /Scripting "org.kde.kwin.Scripting.$method" "$@"
 }
 
-# The script prints to KWin's log; each run has a name of its own (from the
-# clock: a count would start again in every subshell).
-kwin_windows() {
+# kwin_print: runs the KWin script on standard input and gives what it
+# printed, from KWin's log, where the script marks its lines with @NAME@. Each
+# run has a name of its own (from the clock: a count would start again in
+# every subshell).
+kwin_print() {
   local name=tarquel_${EPOCHREALTIME/./}_$BASHPID
   local file=$work/kwin/$name.js
-  sed "s/@NAME@/$name/g" >"$file" <<'EOF'
-var list = workspace.windowList ? workspace.windowList() : workspace.clientList();
-var active = workspace.windowList ? workspace.activeWindow : workspace.activeClient;
-for (var i = 0; i < list.length; ++i) {
-  // KWin 5.27 gives no client area; for a Wayland window it is the buffer.
-  var w = list[i], f = w.frameGeometry, c = w.clientGeometry || w.bufferGeometry;
-  print("@NAME@ " + [w.stackingOrder, f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height,
-    w === active ? 1 : 0, w.minimized ? 1 : 0, w.windowId || 0, w.caption].join(" "));
-}
-print("@NAME@ end");
-EOF
+  { sed "s/@NAME@/$name/g"; echo "print(\"$name end\");"; } >"$file"
   kwin_call loadScript string:"$file" string:"$name" >/dev/null || return 1
   kwin_call start >/dev/null
   wait_until 10 grep -q "^js: $name end" "$work/kwin.log"
   kwin_call unloadScript string:"$name" >/dev/null
   rm -f "$file"
-  sed -n "s/^js: $name //p" "$work/kwin.log" | grep -v '^end$' | sort -n
+  sed -n "s/^js: $name //p" "$work/kwin.log" | grep -v '^end$'
+}
+
+kwin_windows() {
+  kwin_print <<'EOF' | sort -n
+var list = workspace.windowList ? workspace.windowList() : workspace.clientList();
+var active = workspace.windowList ? workspace.activeWindow : workspace.activeClient;
+for (var i = 0; i < list.length; ++i) {
+  // KWin 5.27 gives no client area; for a Wayland window it is the buffer.
+  var w = list[i], f = w.frameGeometry, c = w.clientGeometry || w.bufferGeometry;
+  // KWin 6 places windows in fractions of a logical pixel at fractional scales.
+  var r = Math.round;
+  print("@NAME@ " + [w.stackingOrder, r(f.x), r(f.y), r(f.width), r(f.height), r(c.x), r(c.y), r(c.width), r(c.height),
+    w === active ? 1 : 0, w.minimized ? 1 : 0, w.windowId || 0, w.caption].join(" "));
+}
+EOF
+}
+
+# KWin 6's screen, in logical pixels, and its scale.
+kwin_screen() {
+  kwin_print <<'EOF'
+var s = workspace.screens[0];
+print("@NAME@ " + s.geometry.width + "x" + s.geometry.height + " " + s.devicePixelRatio);
+EOF
 }
 
 # shellcheck disable=SC2034  # the caller's

@@ -6,9 +6,7 @@
 # ball and the paddle show only their pictures' own colours (drawn crisply,
 # nothing blended in), at every scale the paddle's rod runs unbroken (no
 # seam) and the instructions keep their 456x255 client area. Each run prints
-# what KWin did, for the platforms table. An X11 program draws at 1, and at a
-# fractional scale KWin stretches its picture: there the seams are told, not
-# held against the game.
+# what KWin did, for the platforms table.
 # Usage: scaling_kwin.sh QUELVO SOUND_FOLDER ART_FOLDER wayland|xwayland SCALE
 set -uo pipefail
 quelvo=$(realpath "$1")
@@ -38,14 +36,20 @@ foreign() {
   convert "$1" -depth 8 txt:- | awk -v palette="$2" 'BEGIN {while ((getline c < palette) > 0) known[c] = 1}
     NR == 2 {known[$3] = 1} NR > 1 && !($3 in known) {n++} END {print n + 0}'
 }
-# unbroken SHOT: in the row with the most of the paddle, nothing of the
-# ground between the paddle's first pixel and its last.
+# unbroken SHOT: every row of the paddle's rod (the rows with at least 60
+# logical pixels of its greens) green from its first green pixel to its
+# last: no seam.
 unbroken() {
-  convert "$1" -depth 8 txt:- | awk -F'[,: ]+' 'NR == 2 {ground = $0; sub(/.*#/, "", ground); ground = substr(ground, 1, 6)}
-    NR > 1 {c = $0; sub(/.*#/, "", c); c = substr(c, 1, 6); x = $1; y = $2; row[y, x] = (c != ground); n[y] += (c != ground); if (x > w) w = x}
-    END {best = 0; for (y in n) if (n[y] > n[best]) best = y
-      first = -1; for (x = 0; x <= w; x++) if (row[best, x]) {if (first < 0) first = x; last = x}
-      for (x = first; x <= last; x++) if (!row[best, x]) exit 1}'
+  convert "$1" -depth 8 txt:- | awk -F'[,:() ]+' -v least="$(device 60)" 'NR > 1 {x = $1; y = $2; g = $4 > $3 + 8 && $4 > $5 + 8
+      green[y, x] = g; n[y] += g; if (x > w) w = x}
+    END {rows = 0
+      for (y in n) {
+        if (n[y] < least) continue
+        rows++; first = -1
+        for (x = 0; x <= w; x++) if (green[y, x]) {if (first < 0) first = x; last = x}
+        for (x = first; x <= last; x++) if (!green[y, x]) exit 1
+      }
+      exit rows == 0}'
 }
 client_size() { sed -n "s/^tarquel-trace [0-9.]* client [0-9.]* \([0-9]*x[0-9]*\) Tarquel .*/\1/p" "$work/game.log" | tail -1; }
 paddle_shot() { kwin_window "$game" && kwin_shot "$1" "$cx" $((cy + ch - 30)) "$cw" 30; }
@@ -90,13 +94,7 @@ if whole; then
   check "the paddle only in its picture's colours" [ "$paddle_foreign" -eq 0 ]
   check "the ball only in its picture's colours" [ "$ball_foreign" -eq 0 ]
 fi
-# An X11 program draws at 1: at a fractional scale KWin stretches its
-# picture itself, seams and all, and only the figures are told.
-if [ "$mode" = wayland ] || whole; then
-  check "the paddle's rod without a seam" unbroken "$work/paddle.png"
-elif ! unbroken "$work/paddle.png"; then
-  echo "KWin's stretched picture has a seam in the paddle's rod"
-fi
+check "the paddle's rod without a seam" unbroken "$work/paddle.png"
 check "h moves the paddle 40 logical pixels" moves_by_40
 xdotool key alt+i
 check "the instructions open" wait_until 10 kwin_shown "$instructions"
