@@ -24,7 +24,7 @@ class MissingService : public MediaService {
 public:
     explicit MissingService(std::string why) : why_(std::move(why)) { }
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override { throw CannotOpen(fileName, why_); }
+    std::unique_ptr<MediaSound> OpenWave(const std::string& fileName) override { throw CannotOpen(fileName, why_); }
 
 private:
     std::string why_;

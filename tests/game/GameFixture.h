@@ -22,7 +22,7 @@ public:
         bool operator==(const Cue&) const = default;
     };
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override
+    std::unique_ptr<MediaSound> OpenWave(const std::string& fileName) override
     {
         cues.push_back({fileName, form1 && form1->Timer1->Enabled()});
         return RecordingMediaService::OpenWave(fileName);
