@@ -5,6 +5,7 @@
 // each recorded sample is read back as a letter naming the part of which cue
 // it belongs to, so a recording reads like "...aaAAAA...bbBBB...".
 #include "DiskService.h"
+#include "Eventually.h"
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
 #include "WaveBuilder.h"
@@ -291,7 +292,9 @@ TEST(Device, OpensForACueAndClosesOnceQuiet)
 // In a running game the ball takes a few seconds from one hit to the next:
 // the device the last cue opened is still open for the next one, so that it
 // need not wait for an opening, and it closes once the game has gone quiet.
-// The second is far inside the service's own linger.
+// The service lingers from the later of the last play and the last sound
+// heard, so the device closes no sooner than the linger after the play: a
+// slow machine only closes it later.
 TEST(Device, StaysOpenBetweenHitsAndClosesWhenTheGameIsQuiet)
 {
     const ScratchDir dir;
@@ -301,15 +304,16 @@ TEST(Device, StaysOpenBetweenHitsAndClosesWhenTheGameIsQuiet)
     media.FileName = (dir / kShort.fileName).string();
     media.Open();
     DiskRecording recording(disk.Output());
+    const auto played = std::chrono::steady_clock::now();
     media.Play();
     ASSERT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_TRUE(disk.Service().OutputOpen()) << "the device closed a second after the cue";
 
-    const auto deadline = std::chrono::steady_clock::now() + SdlMediaService::kLinger + std::chrono::seconds(20);
-    while (disk.Service().OutputOpen() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(disk.Service().OutputOpen()) << "the device stays open while the game is quiet";
+    const auto limit
+        = std::chrono::duration_cast<std::chrono::seconds>(SdlMediaService::kLinger) + std::chrono::seconds(20);
+    ASSERT_TRUE(Eventually([&] { return !disk.Service().OutputOpen(); }, limit))
+        << "the device stays open while the game is quiet";
+    EXPECT_GE(std::chrono::steady_clock::now() - played, SdlMediaService::kLinger)
+        << "the device closed before the game had been quiet for its linger";
 }
 
 // The device is not closed while a cue is still to be heard, however slowly
