@@ -5,7 +5,9 @@
 
 #include "RecordingMediaService.h"
 #include "TApplication.h"
+#include "acercade.h"
 #include "frm_quelvaro.h"
+#include "instrucciones.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -77,4 +79,15 @@ protected:
     static QString Caption(const std::unique_ptr<TLabel>& label) { return label->Caption(); }
 
     CueRecorder recorder;
+};
+
+// The game with its two dialogs made, as the program makes them at start-up.
+class GameWithDialogsTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        Application->CreateForm(instrucc);
+        Application->CreateForm(sobre);
+    }
 };
