@@ -72,7 +72,8 @@ bool Measure(const fs::path& folder, Samples& into)
     if (chdir(folder.c_str()) != 0)
         return false;
     form1->imgbarra->SetLeft(300);
-    form1->Imgpelota->SetBounds(300, form1->imgbarra->Top() - 40, form1->Imgpelota->Width(), form1->Imgpelota->Height());
+    form1->Imgpelota->SetBounds(
+        300, form1->imgbarra->Top() - 40, form1->Imgpelota->Width(), form1->Imgpelota->Height());
     frm_quelvaro::dirX = 1;
     frm_quelvaro::dirY = 1;
     QCoreApplication::processEvents();
