@@ -26,7 +26,7 @@ int main(int argc, char* argv[])
     Application->Run();
     // Destroying the windows stops the timer and silences the sound still
     // playing; the sound service itself ends at exit, before the libraries
-    // beneath it are unloaded (MediaService::Shutdown).
+    // beneath it are unloaded (src/sound/README.md, "The end at exit").
     Application->DestroyForms();
     return 0;
 }
