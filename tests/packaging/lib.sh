@@ -70,12 +70,14 @@ check_installed() {
     check "$sound lies beside the program" \
       same_file "$source_dir/resources/sounds/$sound" "$root$prefix/lib/games/tarquel/$sound"
   done
-  for size in 16 32 48 64 128 256; do
+  for size in 16 24 32 48 64 128 256 512; do
     icon=$root$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png
     check "the ${size}-pixel icon" png_size "$icon" "${size}x$size"
+    check "the ${size}-pixel icon is the application icon drawn for it" \
+      same_file "$source_dir/resources/art/app-icon-$size.png" "$icon"
   done
-  check "the 32-pixel icon is the window icon" \
-    same_file "$source_dir/resources/art/icon.png" "$root$prefix/share/icons/hicolor/32x32/apps/$app_id.png"
+  check "the scalable icon is the application icon's SVG" \
+    same_file "$source_dir/resources/art/app-icon.svg" "$root$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
   check "the launcher has its manual page" \
     zgrep -q '^\.TH TARQUEL 6 ' "$root$prefix/share/man/man6/tarquel.6.gz"
 }

@@ -53,10 +53,13 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/doc/tarquel/copyright
 ./usr/share/icons/hicolor/128x128/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/16x16/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/24x24/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/256x256/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/32x32/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/48x48/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/512x512/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/64x64/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/scalable/apps/io.github.tarquel.Tarquel.svg
 ./usr/share/lintian/overrides/tarquel
 ./usr/share/man/man6/tarquel.6.gz
 ./usr/share/metainfo/io.github.tarquel.Tarquel.metainfo.xml
