@@ -24,11 +24,12 @@ case $codename in
 esac
 
 # The compiler, CMake and make, Qt Widgets (whose CMake files ask for the GL headers),
-# libsndfile and SDL2 for the sound module, fonts for the window, and Qt's
-# Wayland platform so that the game opens on Wayland desktops too.
+# libsndfile and SDL2 for the sound module, xcb to ask an X server whether it
+# answers before Qt starts, fonts for the window, and Qt's Wayland platform so
+# that the game opens on Wayland desktops too.
 play=(
   cmake make g++ pkg-config
-  qt6-base-dev libgl-dev qt6-wayland fonts-dejavu-core fonts-liberation2
+  qt6-base-dev libgl-dev libxcb1-dev qt6-wayland fonts-dejavu-core fonts-liberation2
   libsndfile1-dev libsdl2-dev
 )
 
