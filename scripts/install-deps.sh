@@ -37,7 +37,8 @@ play=(
 headless=(googletest libgtest-dev)
 
 # Everything else: the virtual display (xvfb-run asks for xauth,
-# which xvfb only recommends), window managers, a Wayland compositor and the
+# which xvfb only recommends), window managers (GNOME's, mutter, with its
+# title font, for the screenshots), a Wayland compositor and the
 # tools that drive and read the real game; the accessibility bus and the Orca
 # screen reader; the Debian package's builders (build-essential, which
 # dpkg-buildpackage asks for, dpkg-dev, debhelper) and
@@ -47,7 +48,7 @@ headless=(googletest libgtest-dev)
 # (git lists the scripts); the desktops' sound servers.
 test=(
   "${headless[@]}"
-  xvfb xauth xdotool x11-utils imagemagick openbox icewm weston xrestop
+  xvfb xauth xdotool x11-utils imagemagick openbox icewm mutter fonts-cantarell weston xrestop
   at-spi2-core dbus-daemon orca
   desktop-file-utils appstream build-essential dpkg-dev debhelper lintian
   clang libclang-rt-dev valgrind
