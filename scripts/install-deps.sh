@@ -40,9 +40,9 @@ headless=(googletest libgtest-dev)
 # which xvfb only recommends), window managers (GNOME's, mutter, with its
 # title font, for the screenshots), a Wayland compositor and the
 # tools that drive and read the real game; the accessibility bus and the Orca
-# screen reader; the Debian package's builders (build-essential, which
-# dpkg-buildpackage asks for, dpkg-dev, debhelper) and
-# checker; Clang and its runtimes for fuzzing (the
+# screen reader; man, which checks the manual pages; the Debian package's
+# builders (build-essential, which dpkg-buildpackage asks for, dpkg-dev,
+# debhelper) and checker; Clang and its runtimes for fuzzing (the
 # unversioned name follows each release's Clang), Valgrind; the X headers of
 # the benchmarks' watchers and the soak's player; the style and script checks
 # (git lists the scripts); the desktops' sound servers.
@@ -50,7 +50,7 @@ test=(
   "${headless[@]}"
   xvfb xauth xdotool x11-utils imagemagick openbox icewm mutter fonts-cantarell weston xrestop
   at-spi2-core dbus-daemon orca
-  desktop-file-utils appstream build-essential dpkg-dev debhelper lintian
+  desktop-file-utils appstream man-db build-essential dpkg-dev debhelper lintian
   clang libclang-rt-dev valgrind
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
   clang-format shellcheck git

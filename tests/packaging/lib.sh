@@ -78,8 +78,17 @@ check_installed() {
   done
   check "the scalable icon is the application icon's SVG" \
     same_file "$source_dir/resources/art/app-icon.svg" "$root$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
-  check "the launcher has its manual page" \
-    zgrep -q '^\.TH TARQUEL 6 ' "$root$prefix/share/man/man6/tarquel.6.gz"
+  check "the manual page in English" zgrep -q '^\.SH NAME$' "$root$prefix/share/man/man6/tarquel.6.gz"
+  check "the manual page in Spanish" zgrep -q '^\.SH NOMBRE$' "$root$prefix/share/man/es/man6/tarquel.6.gz"
+  for page in "$root$prefix"/share/man/{,es/}man6/tarquel.6.gz; do
+    check "man finds nothing to warn of in ${page#"$root$prefix"/share/man/}" man_clean "$page"
+  done
+}
+
+# man_clean PAGE: man formats it without a warning.
+man_clean() {
+  LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Z "$1" 2>&1 >/dev/null | tee "$work/man.log"
+  [ ! -s "$work/man.log" ]
 }
 
 # changelog_names FILE VERSION: FILE, compressed, opens with an entry for VERSION.

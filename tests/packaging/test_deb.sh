@@ -10,7 +10,7 @@ set -uo pipefail
 source_dir=$(realpath "$1")
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-needs git dpkg-source dpkg-buildpackage dh dpkg-deb desktop-file-validate appstreamcli lintian \
+needs git dpkg-source dpkg-buildpackage dh dpkg-deb desktop-file-validate appstreamcli man lintian \
   identify Xvfb openbox xdotool import convert compare
 git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || { echo "skipped: not a git checkout"; exit 77; }
 
@@ -61,6 +61,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/icons/hicolor/64x64/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/scalable/apps/io.github.tarquel.Tarquel.svg
 ./usr/share/lintian/overrides/tarquel
+./usr/share/man/es/man6/tarquel.6.gz
 ./usr/share/man/man6/tarquel.6.gz
 ./usr/share/metainfo/io.github.tarquel.Tarquel.metainfo.xml
 LIST

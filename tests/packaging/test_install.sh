@@ -12,7 +12,7 @@ build_dir=$(realpath "$2")
 source_dir=$(realpath "$3")
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-needs desktop-file-validate appstreamcli identify Xvfb openbox xdotool xprop import convert compare
+needs desktop-file-validate appstreamcli man identify Xvfb openbox xdotool xprop import convert compare
 
 install_game() { "$cmake" --install "$build_dir" --component game "$@" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; echo "the install failed"; exit 1; }; }
