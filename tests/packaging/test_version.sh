@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The version stands in CMakeLists.txt alone; everything that names the
 # release must name it too: the newest entry of the Debian changelog (with
-# a Debian revision after it) and of NEWS.md, and both manual pages.
+# a Debian revision after it), of NEWS.md and of the metainfo's releases,
+# the tag the metainfo's screenshots are taken from, and both manual pages.
 # Usage: test_version.sh SOURCE_DIR VERSION
 set -uo pipefail
 source_dir=$1
@@ -20,8 +21,13 @@ agrees() {
 }
 
 v=${version//./\\.}
+metainfo=$source_dir/packaging/io.github.tarquel.Tarquel.metainfo.xml
 agrees "the changelog's newest entry" "$(head -1 "$source_dir/debian/changelog")" "^tarquel \\($v-[0-9]+\\) "
 agrees "NEWS.md's newest entry" "$(grep -m1 '^## ' "$source_dir/NEWS.md")" "^## $v "
+agrees "the metainfo's newest release" "$(grep -m1 '<release ' "$metainfo")" "<release version=\"$v\" "
+while IFS= read -r image; do
+  agrees "a screenshot's address" "$image" "/tarquel/tarquel/v$v/docs/screenshots/[a-z]+\\.png<"
+done < <(grep '<image' "$metainfo")
 for page in tarquel.6 tarquel.es.6; do
   agrees "$page" "$(grep -m1 '^\.TH ' "$source_dir/packaging/$page")" "^\\.TH TARQUEL 6 [0-9-]+ \"Tarquel $v\" "
 done
