@@ -77,6 +77,11 @@ const Case kCases[] = {
         .answering = {"/r/wayland-1"}},
 };
 
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DesktopCheckCase : public testing::TestWithParam<Case> { };
 
 TEST_P(DesktopCheckCase, AsksWhatQtWouldTry)
