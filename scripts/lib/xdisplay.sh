@@ -86,6 +86,14 @@ start_display() {
   wait_until 30 wm_running || { echo "$wm did not start:"; cat "$work/wm.log"; exit 1; }
 }
 
+# xdotool's search ends on an X error when a window it looks at is destroyed
+# meanwhile, as mutter destroys some while a new window is framed: each try
+# is a search of its own.
+game_window_up() {
+  win=$(xdotool search --all --onlyvisible --pid "$game_pid" --name '^Tarquel' 2>/dev/null | head -1)
+  [ -n "$win" ]
+}
+
 # launch_game FOLDER LOG COMMAND...: starts the game's COMMAND in FOLDER, its
 # output into LOG, and waits for its window; sets game_pid and win. Fails, with
 # the output, if the window never comes up.
@@ -94,8 +102,7 @@ launch_game() {
   (cd "$folder" && exec "$@") >"$log" 2>&1 &
   game_pid=$!
   pids+=("$game_pid")
-  win=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name '^Tarquel' | head -1)
-  [ -n "$win" ] || { echo "the game window never came up"; cat "$log"; return 1; }
+  wait_until 10 game_window_up || { echo "the game window never came up"; cat "$log"; return 1; }
   xdotool windowactivate --sync "$win" >/dev/null 2>&1
   sleep 0.3
 }
