@@ -7,7 +7,6 @@
 #   game.png          a game under way, played by tests' ball follower
 #   instructions.png  the instructions over the game
 #   about.png         the about window beside it
-# and game.png again as docs/screenshot.png, which the README shows.
 # Usage: scripts/screenshot.sh [QUELVO [BALL_FOLLOWER]]
 #        (default: build/bin/quelvo and build/bin/ball_follower, which a
 #        build with the tests makes)
@@ -144,7 +143,6 @@ new_game
 "$follower" "$win" 20 >"$work/follower.log" 2>&1 || { cat "$work/follower.log"; exit 1; }
 mkdir -p "$out"
 shot game "$win"
-cp "$out/game.png" docs/screenshot.png
 
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
 xdotool key alt+i
