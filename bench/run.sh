@@ -29,7 +29,7 @@ if [ -z "$bin" ]; then
   build=${TARQUEL_BENCH_BUILD:-$root/build-bench}
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON >/dev/null
   cmake --build "$build" -j2 --target quelvo bench_floor bench_game start_watch cpu_watch \
-    tick_cost cue_latency cue_cost tarquel_sounds >/dev/null
+    tick_cost report_cost cue_latency cue_cost tarquel_sounds >/dev/null
   bin=$build/bin
 fi
 cd "$bin"  # the game finds its sounds in the folder it starts in
@@ -39,12 +39,12 @@ if [ "$quick" = 1 ]; then
   start="--rounds 1 --settle 100"
   running="--rounds 1 --seconds 0.5 --settle 100"
   standing="--rounds 1 --seconds 0.5 --settle 100"
-  ticks=10 cues=5
+  ticks=10 cues=5 reports=5
 else
   start="--rounds 20 --settle 500"
   running="--rounds 5 --seconds 10 --settle 1000"
   standing="--rounds 2 --seconds 10 --settle 1000"
-  ticks=1000 cues=300
+  ticks=1000 cues=300 reports=200
 fi
 
 # shellcheck source=../scripts/lib/xdisplay.sh
@@ -76,6 +76,13 @@ else
 fi
 
 QT_QPA_PLATFORM=offscreen ./tick_cost "$ticks" 2>/dev/null
+echo
+# A failed cue's report on the X display, as a player sees it, where there is one.
+if [ -n "${xvfb_pid:-}" ]; then
+  QT_QPA_PLATFORM=xcb ./report_cost "$reports" 2>/dev/null
+else
+  QT_QPA_PLATFORM=offscreen ./report_cost "$reports" 2>/dev/null
+fi
 echo
 ./cue_latency "$cues" 2>/dev/null
 if [ "$quick" = 0 ]; then

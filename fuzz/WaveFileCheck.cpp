@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "WaveFileCheck.h"
 
+#include "AudioOutput.h"
 #include "CueStream.h"
 #include "EMCIDeviceError.h"
 #include "WaveFile.h"
@@ -21,7 +22,7 @@ namespace {
 // and blocks of the file's own encoding differently.
 constexpr std::size_t kBlocks[] = {CueStream::kBlockFrames, 1, 7, 333};
 // What the device asks of the callback at a time.
-constexpr int kDeviceBufferBytes = CueStream::kDeviceFrames * CueStream::kDeviceFrameBytes;
+constexpr int kDeviceBufferBytes = AudioOutput::kBufferFrames * AudioOutput::kFrameBytes;
 // Blocks the opening check reads: the first callbacks of a cue.
 constexpr int kFirstBlocks = 4;
 
@@ -94,7 +95,7 @@ std::size_t Convert(const std::string& name)
     std::size_t total = 0;
     while (const int got = stream.Render(out.data(), kDeviceBufferBytes))
         total += static_cast<std::size_t>(got);
-    return total / CueStream::kDeviceFrameBytes;
+    return total / AudioOutput::kFrameBytes;
 }
 
 // The whole sound comes out, give or take a few of the file's frames blurred
@@ -106,7 +107,7 @@ void CheckConversion(const std::string& name, const WaveHeader& h, const std::ve
     const std::uint64_t frames = samples.size() / static_cast<std::size_t>(h.channels);
     const std::uint64_t out = Convert(name);
     const auto rate = static_cast<std::uint64_t>(h.sampleRate);
-    const auto deviceRate = static_cast<std::uint64_t>(CueStream::kDeviceRate);
+    const auto deviceRate = static_cast<std::uint64_t>(AudioOutput::kRate);
     const std::uint64_t expected = frames * deviceRate / rate;
     const std::uint64_t tolerance = 64 + 4 * deviceRate / rate;
     const std::uint64_t silent = CueStream::PaddingFrames(h.sampleRate);

@@ -24,9 +24,10 @@ case $codename in
 esac
 
 # The compiler, CMake and make, Qt Widgets (whose CMake files ask for the GL headers),
-# the XCB headers (the window layer tells KWin what Qt 6.4 does not),
-# libsndfile and SDL2 for the sound module, fonts for the window, and Qt's
-# Wayland platform so that the game opens on Wayland desktops too.
+# libsndfile and SDL2 for the sound module, xcb to ask an X server whether it
+# answers before Qt starts and to tell KWin what Qt 6.4 does not, fonts for
+# the window, and Qt's Wayland platform so that the game opens on Wayland
+# desktops too.
 play=(
   cmake make g++ pkg-config
   qt6-base-dev libgl-dev libxcb1-dev qt6-wayland fonts-dejavu-core fonts-liberation2
@@ -37,11 +38,16 @@ play=(
 headless=(googletest libgtest-dev)
 
 # Everything else: the virtual display (xvfb-run asks for xauth,
-# which xvfb only recommends), window managers, a Wayland compositor and the
+# which xvfb only recommends), window managers (GNOME's, mutter, with its
+# title font, for the screenshots), a Wayland compositor and the
 # tools that drive and read the real game; the accessibility bus and the Orca
-# screen reader; the Debian package's builders (build-essential, which
-# dpkg-buildpackage asks for, dpkg-dev, debhelper) and
-# checker; Clang and its runtimes for fuzzing (the
+# screen reader; the desktop files' and metainfo's checkers, AppStream's
+# compose (with python3, whose web server hands it the screenshots, and
+# gdk-pixbuf's SVG loader, librsvg2-common: AppStream 1.0's compose reads the
+# scalable icon through it, and fails the whole component without it) and
+# man, which checks the manual pages; the Debian package's builders
+# (build-essential, which dpkg-buildpackage asks for, dpkg-dev, debhelper)
+# and checker; Clang and its runtimes for fuzzing (the
 # unversioned name follows each release's Clang), Valgrind; the X headers of
 # the benchmarks' watchers and the soak's player; the style and script checks
 # (git lists the scripts); the desktops' sound servers; KDE Plasma's window
@@ -50,9 +56,9 @@ headless=(googletest libgtest-dev)
 # portal's settings, and Qt's SVG image plugin for the theme's icons.
 test=(
   "${headless[@]}"
-  xvfb xauth xdotool x11-utils imagemagick openbox icewm weston xrestop
+  xvfb xauth xdotool x11-utils imagemagick openbox icewm mutter fonts-cantarell weston xrestop
   at-spi2-core dbus-daemon orca
-  desktop-file-utils appstream build-essential dpkg-dev debhelper lintian
+  desktop-file-utils appstream appstream-compose python3 librsvg2-common man-db build-essential dpkg-dev debhelper lintian
   clang libclang-rt-dev valgrind
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
   clang-format shellcheck git

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # What a package build checks, on whatever processor this runs: the tests
 # that need no display, window manager, sound server or screen reader (ctest
-# -L headless), and the game's own sounds and pictures made anew, which must
-# be the same bytes as the ones kept in resources/ (made on amd64): a sample
-# or a pixel computed or written in the machine's own byte order or word
-# size would differ here. Installs what is missing first.
+# -L headless), and the game's own sounds and pictures (and the application
+# icon, PNG and SVG) made anew, which must be the same bytes as the ones kept
+# in resources/ (made on amd64): a sample or a pixel computed or written in
+# the machine's own byte order or word size, or rounded otherwise, would
+# differ here. Installs what is missing first.
 #   scripts/test-build-time.sh          (builds in build-time/)
 # scripts/test-in-debian.sh runs it on another architecture's Debian.
 set -euo pipefail
@@ -44,6 +45,6 @@ step artwork
 cmake --build "$build" --target make_artwork
 rm -rf "$build/made-art" && mkdir "$build/made-art"
 QT_QPA_PLATFORM=offscreen "$build/bin/make_artwork" "$build/made-art"
-(cd "$build/made-art" && ls -- *.png) >"$build/made-art.list"
+(cd "$build/made-art" && ls -- *.png *.svg) >"$build/made-art.list"
 mapfile -t pictures <"$build/made-art.list"
 same_as_kept resources/art "$build/made-art" "${pictures[@]}"

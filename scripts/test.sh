@@ -12,7 +12,7 @@ step install
 scripts/install-deps.sh play test
 step style
 scripts/format.sh --check
-git ls-files -z '*.sh' .ci/run | xargs -0 shellcheck -x
+git ls-files -z '*.sh' .ci/run .githooks/commit-msg | xargs -0 shellcheck -x
 step build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON
 cmake --build build -j"$(nproc)"

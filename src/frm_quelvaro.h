@@ -60,7 +60,9 @@ private:
 
 extern Tform1* form1;
 
-// The game's state beyond its controls: one of each for the whole run.
+// The game's state beyond its controls. They belong to the program, not to
+// the window: a new game sets them afresh, and they outlive the window, so
+// that the tests and the soaks read them as the rules left them.
 namespace frm_quelvaro {
 extern int iniX;
 extern int iniY;

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // In the sanitized build every program looks for leaks as its own exit
-// handlers end, before the shared libraries' destructors run. LeakSanitizer's
-// own check comes after them, and by then SDL 2 taken from SDL 3 (sdl2-compat)
-// has unloaded SDL 3, whose allocations would look lost with the data that
-// pointed at them.
+// handlers end, before the shared libraries' destructors run; why:
+// src/sound/README.md, "The leak check before the libraries end".
 #include <cstdlib>
 #include <sanitizer/lsan_interface.h>
 

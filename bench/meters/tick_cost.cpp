@@ -38,10 +38,10 @@ QRect entering;
 // wanted: it opens nothing and plays nothing.
 class SilentService : public MediaService {
 public:
-    std::unique_ptr<MediaDevice> OpenWave(const std::string&) override { return std::make_unique<Silence>(); }
+    std::unique_ptr<MediaSound> OpenWave(const std::string&) override { return std::make_unique<Silence>(); }
 
 private:
-    struct Silence : MediaDevice {
+    struct Silence : MediaSound {
         void Play() override { }
     };
 };

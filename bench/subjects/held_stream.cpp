@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// One held sound stream and nothing else: the device opened as the game's
-// sound service opens it (the same driver choice, rate, format, channels and
-// 1024-frame buffer), playing silence until SIGTERM. Any game whose cues must
+// One held sound stream and nothing else: the device opened by the sound
+// service's own AudioOutput, as the service opens it (the same driver choice,
+// rate, format, channels and buffer), playing silence until SIGTERM. Any game whose cues must
 // be heard within a tick holds such a stream while it runs, so beside the
 // floor this is the least a running game with sound can cost.
 #include "AudioOutput.h"
-#include "CueStream.h"
 
 #include <csignal>
 #include <cstring>
@@ -30,14 +29,8 @@ int main()
     sigaddset(&term, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &term, nullptr);
 
-    SDL_AudioSpec wanted{};
-    wanted.freq = CueStream::kDeviceRate;
-    wanted.format = CueStream::kDeviceFormat;
-    wanted.channels = CueStream::kDeviceChannels;
-    wanted.samples = CueStream::kDeviceFrames;
-    wanted.callback = &Silence;
     AudioOutput device;
-    if (!device.Open(wanted))
+    if (!device.Open(&Silence, nullptr))
         return 1;
     int signal = 0;
     sigwait(&term, &signal);

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Draws Tarquel's pictures (the ball, the paddle and the window icon) and
-// writes them as PNG files into the folder named on the command line.
+// Draws Tarquel's pictures (the ball, the paddle and the window icon) and the
+// application icon at every size, and writes them as PNG files, with the
+// application icon's scalable SVG, into the folder named on the command line.
 // Every pixel is computed directly, so the output is the same on every run.
+#include "app_icon.h"
+#include "shading.h"
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -13,45 +18,7 @@
 
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb mix(Rgb a, Rgb b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-QRgb toQRgb(Rgb c)
-{
-    auto channel = [](double v) { return int(std::lround(std::clamp(v, 0.0, 255.0))); };
-    return qRgb(channel(c.r), channel(c.g), channel(c.b));
-}
-
-double smoothstep(double edge0, double edge1, double x)
-{
-    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
-
-struct Vec3 {
-    double x, y, z;
-};
-
-Vec3 normalised(Vec3 v)
-{
-    const double len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return {v.x / len, v.y / len, v.z / len};
-}
-
-double dot(Vec3 a, Vec3 b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-// Both the ball and the knobs are lit by one lamp above, to the left and in front.
-const Vec3 kLight = normalised({-0.5, -0.7, 0.55});
-const Rgb kWhite{255, 255, 255};
+using namespace art;
 
 // ---------------------------------------------------------------- ball
 
@@ -61,30 +28,6 @@ constexpr int kBallHeight = 55;
 constexpr double kBallCx = 29.0;
 constexpr double kBallCy = 28.0;
 constexpr double kBallRadius = 25.0;
-
-// Colour of the sphere's surface at (nx, ny) on the unit disc, +y pointing down.
-// Red and green stay near 50 and the blue carries the shading, so the ball
-// reads as one saturated blue from the navy rim to the lavender gloss.
-Rgb ballSurface(double nx, double ny)
-{
-    const Vec3 n{nx, ny, std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny))};
-    const double diffuse = dot(n, kLight);
-    const double atCentre = kLight.z;
-    const double lit = std::clamp(diffuse / atCentre, 0.0, 1.0);
-    double blue = 97 + 103 * lit;
-    if (diffuse > atCentre)
-        blue += 30 * (diffuse - atCentre) / (1 - atCentre);
-    Rgb c{49 + lit, 49 + lit, blue};
-
-    // Light bouncing back from the playfield brightens a thin band inside the right rim.
-    const double r = std::hypot(nx, ny);
-    const double band = std::exp(-std::pow((r - 0.87) / 0.055, 2)) * smoothstep(0.3, 0.85, nx);
-    c = mix(c, Rgb{62, 62, 160}, 0.55 * band);
-
-    const Vec3 halfway = normalised({kLight.x, kLight.y, kLight.z + 1});
-    const double gloss = std::pow(std::max(0.0, dot(n, halfway)), 28);
-    return mix(c, Rgb{186, 186, 240}, gloss);
-}
 
 // Eight by eight samples per pixel let the outline fade into the white
 // ground over about one pixel; a pixel the sphere misses stays pure white.
@@ -117,29 +60,6 @@ constexpr int kPaddleHeight = 23;
 constexpr int kRodTop = 7;
 constexpr int kLeftPost = 16;    // and 17
 constexpr int kRightPost = 167;  // and 168
-const Rgb kPurple{0x99, 0x00, 0xFF};
-
-// The rod is a cylinder: one flat colour per row, pale on top, very dark below.
-constexpr QRgb kRodRows[] = {0xDAE3D1, 0x99B380, 0x86A468, 0x749751, 0x608639, 0x476E21, 0x2F530A, 0x214100};
-
-// Purple posts catch the light at their tops.
-Rgb postColour(int y)
-{
-    return mix(Rgb{0xCC, 0x99, 0xFF}, kPurple, std::min(1.0, y / 9.0));
-}
-
-// Colour of a knob at (u, v) on its unit oval: dark violet underneath,
-// purple on the flanks and a lilac gloss toward the upper left.
-Rgb knobSurface(double u, double v)
-{
-    const Vec3 n{u, v, std::sqrt(std::max(0.0, 1 - u * u - v * v))};
-    const double d = dot(n, kLight);
-    if (d < -0.3)
-        return mix(Rgb{0x4D, 0x00, 0x80}, Rgb{0x5A, 0x00, 0x96}, smoothstep(-0.75, -0.3, d));
-    if (d < 0.35)
-        return mix(Rgb{0x5A, 0x00, 0x96}, kPurple, smoothstep(-0.3, 0.35, d));
-    return mix(kPurple, Rgb{0xE0, 0xB8, 0xFF}, smoothstep(0.55, 0.98, d));
-}
 
 // A 15x13 oval with hard edges: the paddle is drawn over a grey window,
 // where a blended fringe would show as a pale halo.
@@ -269,28 +189,21 @@ QImage drawIcon()
     return img;
 }
 
-// Whole-pixel scaling keeps the icon crisp at desktop sizes: each target
-// pixel takes the source pixel under its centre.
-QImage scaledIcon(const QImage& icon, int size)
-{
-    QImage img(size, size, QImage::Format_Indexed8);
-    img.setColorTable(icon.colorTable());
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const int sx = (2 * x + 1) * icon.width() / (2 * size);
-            const int sy = (2 * y + 1) * icon.height() / (2 * size);
-            img.setPixel(x, y, icon.pixelIndex(sx, sy));
-        }
-    }
-    return img;
-}
-
 bool save(const QImage& img, const QDir& dir, const QString& name)
 {
     const QString path = dir.filePath(name);
     if (img.save(path, "PNG"))
         return true;
     std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+bool saveText(const QByteArray& text, const QDir& dir, const QString& name)
+{
+    QFile file(dir.filePath(name));
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())
+        return true;
+    std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(file.fileName()));
     return false;
 }
 
@@ -307,11 +220,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "make_artwork: cannot create %s\n", argv[1]);
         return 1;
     }
-    const QImage icon = drawIcon();
     bool ok = save(drawBall(), dir, "ball.png");
     ok = save(drawPaddle(), dir, "paddle.png") && ok;
-    ok = save(icon, dir, "icon.png") && ok;
-    for (int size : {16, 48, 64, 128, 256})
-        ok = save(scaledIcon(icon, size), dir, QString("icon-%1.png").arg(size)) && ok;
+    ok = save(drawIcon(), dir, "icon.png") && ok;
+    for (int size : appIconSizes())
+        ok = save(drawAppIcon(size), dir, QString("app-icon-%1.png").arg(size)) && ok;
+    ok = saveText(appIconSvg(), dir, "app-icon.svg") && ok;
     return ok ? 0 : 1;
 }

@@ -15,6 +15,10 @@
 #   game_exit              waits for the game to end; its exit code
 #   window_up NAME [SECS], window_gone NAME   a visible window, by title regex
 #   same_images A B        whether two pictures are alike, pixel for pixel
+#   focus_game, shoot_game FILE   keys to the game; a picture of its client area
+#   paddle_left            the paddle's left edge in a new picture of the game
+#   paddle_at X            whether the paddle stands at X
+#   keys_move_paddle_from X   seals "a key did nothing": one g, one h, 40 each
 
 # needs TOOL...: a test that cannot run without them is skipped.
 needs() {
@@ -83,6 +87,14 @@ start_display() {
   wait_until 30 wm_running || { echo "$wm did not start:"; cat "$work/wm.log"; exit 1; }
 }
 
+# xdotool's search ends on an X error when a window it looks at is destroyed
+# meanwhile, as mutter destroys some while a new window is framed: each try
+# is a search of its own.
+game_window_up() {
+  win=$(xdotool search --all --onlyvisible --pid "$game_pid" --name '^Tarquel' 2>/dev/null | head -1)
+  [ -n "$win" ]
+}
+
 # launch_game FOLDER LOG COMMAND...: starts the game's COMMAND in FOLDER, its
 # output into LOG, and waits for its window; sets game_pid and win. Fails, with
 # the output, if the window never comes up.
@@ -91,8 +103,7 @@ launch_game() {
   (cd "$folder" && exec "$@") >"$log" 2>&1 &
   game_pid=$!
   pids+=("$game_pid")
-  win=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$game_pid" --name '^Tarquel' | head -1)
-  [ -n "$win" ] || { echo "the game window never came up"; cat "$log"; return 1; }
+  wait_until 10 game_window_up || { echo "the game window never came up"; cat "$log"; return 1; }
   xdotool windowactivate --sync "$win" >/dev/null 2>&1
   sleep 0.3
 }
@@ -125,3 +136,39 @@ quit_game() {
 window_up() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }
 no_window() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 window_gone() { wait_until 20 no_window "$1"; }
+
+# shoot_game FILE: a picture of the game's client area; focus_game: the keys
+# typed go to the game. A test whose game is not an X client of its own
+# (under weston, say) defines its own. Bounded: while a report is up the
+# game's window cannot be activated.
+shoot_game() { import -window "$win" "$1"; }
+focus_game() { timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1; }
+
+# paddle_left: the paddle's left edge, in pixels from the client area's
+# left, in a new picture of the game ($work/paddle.png): the first column of
+# the paddle's rod, 11 rows into its 25, that is not the ground. The ground is
+# read at column 0, where the paddle never comes.
+paddle_left() {
+  local shot=$work/paddle.png row ground
+  shoot_game "$shot" || return 1
+  row=$(($(identify -format %h "$shot") - 25 + 11))
+  ground=$(convert "$shot" -crop 1x1+0+"$row" -depth 8 txt:- | tail -1 | awk '{print $3}')
+  convert "$shot" -crop "x1+0+$row" -depth 8 txt:- | tail -n +2 |
+    awk -v g="$ground" '$3 != g { split($1, p, ","); print p[1]; exit }'
+}
+paddle_at() { [ "$(paddle_left)" = "$1" ]; }
+
+# keys_move_paddle_from X: the positive that seals a check that an h typed
+# into the game did nothing, X being where the paddle stood before that h.
+# Typed into the game, one g must take the paddle to exactly X - 40, and one
+# h bring it back to X. Had the first h only been late, g would find the
+# paddle at X + 40 and take it back to X, never to X - 40; an h first would
+# not tell, as the late h's move could be the one seen. The waits only bound
+# a broken build.
+keys_move_paddle_from() {
+  focus_game
+  xdotool key g
+  wait_until 20 paddle_at $(($1 - 40)) || { echo "after g the paddle is at $(paddle_left), not $(($1 - 40))"; return 1; }
+  xdotool key h
+  wait_until 20 paddle_at "$1" || { echo "after h the paddle is at $(paddle_left), not $1"; return 1; }
+}

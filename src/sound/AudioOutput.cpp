@@ -49,7 +49,9 @@ bool PulseIsPipeWire()
     return name.rfind("pipewire", 0) == 0;
 }
 
-// SDL 2 tries its PulseAudio driver before its PipeWire one. On a PipeWire
+// SDL 2 tries its PulseAudio driver before its PipeWire one; SDL 3 turned
+// that round for PipeWire 1.0 and later
+// (https://github.com/libsdl-org/SDL/pull/9569), SDL 2 did not. On a PipeWire
 // desktop the first goes through pipewire-pulse, which holds every sound some
 // 15 ms longer than PipeWire's own protocol; so there PipeWire's driver is
 // tried first. A driver the player chose in SDL_AUDIODRIVER stands, and a
@@ -69,10 +71,19 @@ bool InitAudio()
 
 }  // namespace
 
-bool AudioOutput::Open(const SDL_AudioSpec& wanted)
+// SDL converts to what the hardware takes, so the sounds' streams are made
+// for this one format.
+bool AudioOutput::Open(SDL_AudioCallback callback, void* userdata)
 {
     if (!StartAudio())
         return false;
+    SDL_AudioSpec wanted{};
+    wanted.freq = kRate;
+    wanted.format = kFormat;
+    wanted.channels = kChannels;
+    wanted.samples = kBufferFrames;
+    wanted.callback = callback;
+    wanted.userdata = userdata;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device_ == 0) {
         Lost("no se puede abrir el dispositivo de audio");
@@ -102,12 +113,10 @@ bool AudioOutput::Running()
     return !removed_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
 }
 
-// Whether SDL has said that a playback device went away. SDL 2 also stops
-// such a device; SDL 3 under sdl2-compat keeps calling it back into the void
-// and reports it playing, and only tells in this event, which names device 0
-// rather than the one opened: the service holds one device at a time, so any
-// playback device removed is taken for it. SDL's other audio events are
-// dropped here: nothing else reads them.
+// Whether SDL has said that a playback device went away: SDL 3 tells it in
+// this event alone (README.md, "A removed device"). The service holds one
+// device at a time, so any playback device removed is taken for it. SDL's
+// other audio events are dropped here: nothing else reads them.
 bool AudioOutput::Removed()
 {
     SDL_PumpEvents();

@@ -18,7 +18,7 @@ bool CueStream::Restart()
     if (stream_ == nullptr) {
         const WaveHeader& header = file_.Header();
         stream_ = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(header.channels), header.sampleRate,
-            kDeviceFormat, kDeviceChannels, kDeviceRate);
+            AudioOutput::kFormat, AudioOutput::kChannels, AudioOutput::kRate);
         if (stream_ == nullptr)
             return false;
     } else {
@@ -56,7 +56,7 @@ int CueStream::Render(Uint8* out, int length)
 std::size_t CueStream::PaddingFrames(int rate)
 {
     const auto frames = static_cast<std::size_t>(SilentBlocks(rate)) * kBlockFrames;
-    return frames * static_cast<std::size_t>(kDeviceRate) / static_cast<std::size_t>(rate);
+    return frames * static_cast<std::size_t>(AudioOutput::kRate) / static_cast<std::size_t>(rate);
 }
 
 void CueStream::Feed()
@@ -85,5 +85,5 @@ void CueStream::PutSilence()
 
 int CueStream::SilentBlocks(int rate)
 {
-    return std::max(1, (rate + kDeviceRate - 1) / kDeviceRate);
+    return std::max(1, (rate + AudioOutput::kRate - 1) / AudioOutput::kRate);
 }

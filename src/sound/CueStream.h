@@ -3,10 +3,11 @@
 // with silence after its end to carry that end through SDL's resampler. This
 // is what the device callback plays and what the fuzz check measures, so the
 // two cannot drift apart. SDL's stream is made at the first Restart and kept
-// until Release: SDL 3 frees, when its audio ends, every stream made while
-// it ran, so the player releases its streams first.
+// until Release; why it is made on the callback and released before SDL's
+// audio ends: README.md beside this file, "Streams".
 #pragma once
 
+#include "AudioOutput.h"
 #include "WaveFile.h"
 
 #include <SDL_audio.h>
@@ -17,19 +18,6 @@
 
 class CueStream {
 public:
-    // The one format the device is opened in; every sound is converted to it.
-    static constexpr int kDeviceRate = 48000;
-    static constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
-    static constexpr Uint8 kDeviceChannels = 2;
-    static constexpr int kDeviceFrameBytes = 2 * kDeviceChannels;
-    // The device's buffer: 1024 frames, about 21 ms. The device stays open
-    // through a game, so a cue waits for the next callback and then for what
-    // the server holds of the buffers before it. Half this size cut little
-    // from that wait (PipeWire median 14 ms instead of 17) but doubled the
-    // server's wake-ups while a game runs (PulseAudio: 2700 a second against
-    // 1300); twice this size made cues late (PipeWire median 27 ms) and saved
-    // little; and a smaller one would not survive a busy machine without gaps.
-    static constexpr Uint16 kDeviceFrames = 1024;
     // How many frames of the file are decoded at a time.
     static constexpr std::size_t kBlockFrames = 1024;
 

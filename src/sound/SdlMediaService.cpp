@@ -24,7 +24,7 @@ Clock::rep Now()
 }  // namespace
 
 // One opened file. Once playing, only the callback reads its stream.
-class SdlMediaService::Sound : public MediaDevice {
+class SdlMediaService::Sound : public MediaSound {
 public:
     Sound(SdlMediaService& service, const std::string& fileName) : service_(service), stream_(fileName)
     {
@@ -35,8 +35,9 @@ public:
 
     void Play() override { service_.Start(*this); }
 
-    // Under the device's lock: Restart on the callback thread, as it begins
-    // the sound; Release before SDL's audio ends, and as the sound is closed.
+    // Under `mixing_`: Restart on the callback thread, as it begins the
+    // sound; Release before SDL's audio ends, and as the sound is closed
+    // (README.md, "Streams").
     bool Restart() { return stream_.Restart(); }
     void Release() { stream_.Release(); }
 
@@ -78,7 +79,7 @@ void SdlMediaService::End()
         SDL_Quit();
 }
 
-std::unique_ptr<MediaDevice> SdlMediaService::OpenWave(const std::string& fileName)
+std::unique_ptr<MediaSound> SdlMediaService::OpenWave(const std::string& fileName)
 {
     return std::make_unique<Sound>(*this, fileName);
 }
@@ -112,8 +113,7 @@ void SdlMediaService::Keep(Sound& sound)
     sounds_.push_back(&sound);
 }
 
-// The sound's stream is freed under the lock, so that the service's thread,
-// releasing every stream before SDL's audio ends, never frees it too.
+// Under `mixing_`, so that the stream is freed once (README.md, "Streams").
 void SdlMediaService::Forget(Sound& sound)
 {
     const std::lock_guard mixing(mixing_);
@@ -135,7 +135,8 @@ void SdlMediaService::ManageDevice()
     std::unique_lock lock(state_);
     while (!ending_) {
         if (wanted_) {
-            // Plays while the device was opening ask for it again.
+            // Cleared before the opening: a play while the device opens
+            // sets it again, and is looked at on the next round.
             wanted_ = false;
             if (output_ == Output::Open && Stopped())
                 CloseOutput(lock);
@@ -191,18 +192,10 @@ SdlMediaService::Clock::time_point SdlMediaService::NextLook() const
 void SdlMediaService::OpenOutput(std::unique_lock<std::mutex>& lock)
 {
     lock.unlock();
-    SDL_AudioSpec wanted{};
-    wanted.freq = CueStream::kDeviceRate;
-    wanted.format = CueStream::kDeviceFormat;
-    wanted.channels = CueStream::kDeviceChannels;
-    wanted.samples = CueStream::kDeviceFrames;
-    wanted.callback = &SdlMediaService::Mix;
-    wanted.userdata = this;
     // The device's callback is counted from its opening, however long that
-    // takes; SDL converts to what the hardware takes, so the sounds' streams
-    // are made once for this one format.
+    // takes.
     lastCalled_ = Now();
-    const bool opened = device_.Open(wanted);
+    const bool opened = device_.Open(&SdlMediaService::Mix, this);
     lastCalled_ = std::max(lastCalled_.load(), Now());
     lock.lock();
     // A device that cannot be opened now is tried again at the next play.
@@ -235,8 +228,8 @@ void SdlMediaService::Render(Uint8* out, int length)
     const Clock::time_point now = Clock::now();
     if (playing_ != nullptr && !started_ && now > played_ + freshFor_)
         playing_ = nullptr;
-    // A sound begins here, while SDL's audio runs, and its stream is made
-    // here: never between the release of the streams and the audio's end.
+    // A sound begins, and its stream is made, on the callback alone
+    // (README.md, "Streams").
     if (playing_ != nullptr && !started_ && !playing_->Restart())
         playing_ = nullptr;
     started_ = playing_ != nullptr;

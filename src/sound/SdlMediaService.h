@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The real sound service: plays WAV files through one SDL audio device, one
 // sound at a time, streaming each file from disk in the device's callback.
+// How it lives with SDL 2 and SDL 3 (the streams, a removed device, the end
+// at exit): README.md beside this file.
 //
 // The device is kept ready while a game is being played and closed while the
 // game stands: it is opened when a sound is played and closed once all has
@@ -55,12 +57,13 @@ public:
     SdlMediaService(const SdlMediaService&) = delete;
     SdlMediaService& operator=(const SdlMediaService&) = delete;
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override;
-    // Ends the service for good, before the program's libraries are
-    // unloaded: closes the device, ends SDL's audio and the service's thread,
-    // and, when nothing else of SDL is started, SDL itself. A thread that has
-    // not ended within kEndWithin is left as it is, and SDL with it. Sounds
-    // still open may be closed afterwards; a play then is heard by nobody.
+    std::unique_ptr<MediaSound> OpenWave(const std::string& fileName) override;
+    // Ends the service for good, before the program's libraries are unloaded
+    // (README.md, "The end at exit"): closes the device, ends SDL's audio and
+    // the service's thread, and, when nothing else of SDL is started, SDL
+    // itself. A thread that has not ended within kEndWithin is left as it is,
+    // and SDL with it. Sounds still open may be closed afterwards; a play then
+    // is heard by nobody.
     void End();
 
     // Whether the audio device is open at this moment, or still closing.
@@ -74,7 +77,8 @@ private:
     void Start(Sound& sound);
     void Keep(Sound& sound);
     void Forget(Sound& sound);
-    // Frees the streams of every open sound, before SDL's audio ends.
+    // Frees the streams of every open sound, before SDL's audio ends
+    // (README.md, "Streams").
     void ReleaseStreams();
     // The service's thread: opens the device when a sound wants it, closes
     // it when quiet or stopped, until the service ends.
@@ -115,7 +119,7 @@ private:
     bool threadEnded_ = false;
     std::condition_variable ended_;
     Clock::time_point lastPlay_{};
-    // The service's thread's own.
+    // Used on the service's thread alone.
     AudioOutput device_;
 
     std::thread deviceThread_;

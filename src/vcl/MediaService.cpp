@@ -14,7 +14,7 @@ namespace {
 MediaService* s_installed = nullptr;
 std::future<MediaService*> s_loading;
 MediaService* s_real = nullptr;
-// The module's end of its service; none in a module built before it had one.
+// The module's end of its service.
 using End = void (*)(MediaService*);
 End s_end = nullptr;
 
@@ -24,7 +24,7 @@ class MissingService : public MediaService {
 public:
     explicit MissingService(std::string why) : why_(std::move(why)) { }
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override { throw CannotOpen(fileName, why_); }
+    std::unique_ptr<MediaSound> OpenWave(const std::string& fileName) override { throw CannotOpen(fileName, why_); }
 
 private:
     std::string why_;
@@ -39,17 +39,29 @@ std::string ModulePath()
     return path.substr(0, path.rfind('/') + 1) + TARQUEL_SOUND_MODULE;
 }
 
+// The reason a module could not be used, with the loader's own words.
+MissingService* Missing(const char* reason)
+{
+    const char* error = dlerror();
+    return new MissingService(std::string(reason) + " (" + (error != nullptr ? error : TARQUEL_SOUND_MODULE) + ")");
+}
+
+// A module without both entries is not this game's (src/sound/README.md,
+// "The end at exit"): its service is never made, and the module is let go.
 MediaService* Load()
 {
     void* module = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+        return Missing("falta el módulo de sonido del juego");
     using Make = MediaService* (*)();
-    const auto make = module != nullptr ? reinterpret_cast<Make>(dlsym(module, "tarquel_make_media_service")) : nullptr;
-    if (make == nullptr) {
-        const char* error = dlerror();
-        return new MissingService(std::string("falta el módulo de sonido del juego (")
-            + (error != nullptr ? error : TARQUEL_SOUND_MODULE) + ")");
+    const auto make = reinterpret_cast<Make>(dlsym(module, "tarquel_make_media_service"));
+    const auto end = make != nullptr ? reinterpret_cast<End>(dlsym(module, "tarquel_end_media_service")) : nullptr;
+    if (end == nullptr) {
+        MissingService* missing = Missing("el módulo de sonido no es el de esta versión del juego");
+        dlclose(module);
+        return missing;
     }
-    s_end = reinterpret_cast<End>(dlsym(module, "tarquel_end_media_service"));
+    s_end = end;
     return make();
 }
 
@@ -79,7 +91,7 @@ void MediaService::Shutdown()
 {
     if (s_real == nullptr && s_loading.valid())
         s_real = s_loading.get();
-    if (s_real != nullptr && s_end != nullptr)
+    if (s_end != nullptr)
         s_end(s_real);
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 
 // One opened sound file. Destroying it closes it and silences it at once.
-class MediaDevice {
+class MediaSound {
 public:
-    virtual ~MediaDevice() = default;
+    virtual ~MediaSound() = default;
     // Starts the sound from its beginning and returns at once. Never throws:
     // a sound that cannot be played is simply not heard.
     virtual void Play() = 0;
@@ -22,7 +22,7 @@ public:
     // Opens a wave-audio file by the name given (a bare name is looked up in
     // the current directory). Completes before it returns. Throws
     // EMCIDeviceError with a Spanish text naming the file and the reason.
-    virtual std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) = 0;
+    virtual std::unique_ptr<MediaSound> OpenWave(const std::string& fileName) = 0;
 
     // The service that players use: the real one unless a test installed
     // another. The real one is in a module beside the program; the first call
@@ -33,10 +33,9 @@ public:
     static void Prepare();
     // Ends the real service, if it was loaded, waiting for a load under way:
     // no sound is heard any more, and none of its threads or the audio
-    // library's runs once it returns. At exit the libraries are unloaded
-    // after every handler registered with atexit has run, and a thread still
-    // inside one of them would crash; so the sound ends before. Sounds still
-    // open may be closed afterwards.
+    // library's runs once it returns. Prepare has it run at exit, before the
+    // libraries are unloaded (src/sound/README.md, "The end at exit"). Sounds
+    // still open may be closed afterwards.
     static void Shutdown();
     // Installs a service for every player (nullptr restores the real one).
     static void Install(MediaService* service);

@@ -28,15 +28,15 @@ TMediaPlayer::~TMediaPlayer() = default;
 
 void TMediaPlayer::Open()
 {
-    device_.reset();
+    sound_.reset();
     if (DeviceType == dtAutoSelect && !HasWaveExtension(FileName))
         throw CannotOpen(FileName, "el juego solo reproduce archivos .wav");
-    device_ = MediaService::Current().OpenWave(FileName);
+    sound_ = MediaService::Current().OpenWave(FileName);
 }
 
 void TMediaPlayer::Play()
 {
-    if (!device_)
+    if (!sound_)
         throw EMCIDeviceError("Ningún dispositivo de sonido abierto");
-    device_->Play();
+    sound_->Play();
 }

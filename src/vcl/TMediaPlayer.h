@@ -18,13 +18,13 @@ public:
     std::string FileName;
     TMPDeviceTypes DeviceType = dtAutoSelect;
 
-    // Closes what the player holds, then opens FileName, the device chosen
-    // by its extension under dtAutoSelect. Throws EMCIDeviceError; the player
-    // holds nothing afterwards then.
+    // Closes the sound the player holds, then opens FileName as a sound, its
+    // kind told by its extension under dtAutoSelect. Throws EMCIDeviceError;
+    // the player holds nothing afterwards then.
     void Open();
     // Starts the opened sound from its beginning and returns at once.
     void Play();
 
 private:
-    std::unique_ptr<MediaDevice> device_;
+    std::unique_ptr<MediaSound> sound_;
 };

@@ -107,10 +107,12 @@ TEST(Artwork, FilesHaveTheirSizeAndPixelFormat)
     }
 }
 
+// The application icon is the desktop's, read from its icon theme.
 TEST(Artwork, OnlyTheGamePicturesAreEmbedded)
 {
-    for (int size : {16, 48, 64, 128, 256})
-        EXPECT_FALSE(QFile::exists(QString(":/art/icon-%1.png").arg(size))) << size;
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        EXPECT_FALSE(QFile::exists(QString(":/art/app-icon-%1.png").arg(size))) << size;
+    EXPECT_FALSE(QFile::exists(":/art/app-icon.svg"));
 }
 
 TEST(Artwork, CornersArePureWhite)

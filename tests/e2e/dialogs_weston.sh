@@ -14,7 +14,7 @@ sounds=$(realpath "$2")
 
 # shellcheck source=../../scripts/lib/xdisplay.sh
 source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
-needs Xvfb weston weston-debug xdotool
+needs Xvfb weston weston-debug xdotool import convert identify
 [ -n "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*.so' -print -quit)" ] ||
   { echo "skipped: Qt's Wayland platform (qt6-wayland) is missing"; exit 77; }
 start_xvfb
@@ -40,27 +40,32 @@ game='Tarquel  Ver 1.0      por el Taller de Juegos Tarquel'
 instructions='Instrucciones del Juego Tarquel'
 about='A cerca de..'
 
-# toplevels: the windows on screen, the topmost first, as
-# "LEFT TOP RIGHT BOTTOM CLIENT_LEFT CLIENT_TOP TITLE" (the frame drawn by
-# the game itself, and where its opaque inside begins).
+# toplevels: the windows on screen, the topmost first, as "LEFT TOP RIGHT
+# BOTTOM CLIENT_LEFT CLIENT_TOP CLIENT_RIGHT CLIENT_BOTTOM TITLE" (the frame
+# drawn by the game itself, and its opaque inside, the client area).
 toplevels() {
   timeout 5 weston-debug scene-graph 2>/dev/null | sed -n "/role xdg_toplevel/{
     s/.*top-level window '\(.*\)' of .*/\1/; h; n
     s/.*position: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2 \3 \4/; H; n
-    s/.*opaque: (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2/; H; x; s/\(.*\)\n\(.*\)\n\(.*\)/\2 \3 \1/; p}"
+    s/.*opaque: (\(-*[0-9]*\), \(-*[0-9]*\)) -> (\(-*[0-9]*\), \(-*[0-9]*\)).*/\1 \2 \3 \4/; H
+    x; s/\(.*\)\n\(.*\)\n\(.*\)/\2 \3 \1/; p}"
 }
-title_of() { cut -d' ' -f7-; }
+title_of() { cut -d' ' -f9-; }
 on_top() { [ "$(toplevels | head -1 | title_of)" = "$1" ]; }
 shown() { toplevels | title_of | grep -qxF "$1"; }
 not_shown() { ! shown "$1"; }
-# box TITLE: sets left, top, right, bottom, cx, cy for that window.
+# box TITLE: sets left, top, right, bottom, cx, cy, cr, cb for that window.
 box() {
-  local a b c d e f t
-  while read -r a b c d e f t; do
-    [ "$t" = "$1" ] && { left=$a top=$b right=$c bottom=$d cx=$e cy=$f; return 0; }
+  local a b c d e f g h t
+  while read -r a b c d e f g h t; do
+    [ "$t" = "$1" ] && { left=$a top=$b right=$c bottom=$d cx=$e cy=$f cr=$g cb=$h; return 0; }
   done < <(toplevels)
   return 1
 }
+# The game's client area, from the screen weston draws into Xvfb at 0,0; and
+# the keys to it, with the pointer over it so that weston has the X focus.
+shoot_game() { box "$game" && import -window root -crop "$((cr - cx))x$((cb - cy))+$cx+$cy" +repage "$1"; }
+focus_game() { box "$game" && xdotool mousemove $((cx + 100)) $((cy + 200)); }
 popup_open() { timeout 5 weston-debug scene-graph 2>/dev/null | grep -q 'role xdg_popup'; }
 no_popup() { ! popup_open; }
 # takes_keys: Alt+J opens the game's menu, tried again while the keys may
@@ -72,8 +77,15 @@ takes_keys() {
   done
   return 1
 }
-# ignores_keys: Alt+J typed into the game opens nothing.
-ignores_keys() { xdotool key alt+j; sleep 1; no_popup; }
+# ignores_keys: an h typed into the game moves nothing, and Alt+J after it
+# opens nothing; keys_move_paddle_from seals it once the dialog is closed, and
+# fails too if a late Alt+J opened the menu, which would take the keys.
+ignores_keys() {
+  local before
+  before=$(paddle_left)
+  xdotool key h alt+j; sleep 1
+  no_popup && [ "$(paddle_left)" = "$before" ]
+}
 # click_game: a click inside the game, where no dialog covers it.
 click_game() {
   local dialog=$1 x y
@@ -110,7 +122,8 @@ check "the game takes keys" takes_keys
 for which in instructions about; do
   if [ "$which" = instructions ]; then key=alt+i name=$instructions button="172 224"
   else key=alt+a name=$about button="112 96"; fi
-  box "$game"; xdotool mousemove $((cx + 100)) $((cy + 200)) key "$key"
+  focus_game; at=$(paddle_left)
+  xdotool key "$key"
   check "$which: opens on top" wait_until 10 on_top "$name"
   check "$which: a click on the game, outside the dialog" click_game "$name"
   check "$which: the click leaves it on top" on_top "$name"
@@ -118,7 +131,7 @@ for which in instructions about; do
   # shellcheck disable=SC2086
   press "$name" $button
   check "$which: Cerrar closes it" wait_until 10 not_shown "$name"
-  box "$game"; xdotool mousemove $((cx + 100)) $((cy + 200))
+  check "$which: g and h move the paddle 40 each: no key was only late" keys_move_paddle_from "$at"
   check "$which: the game takes keys again" takes_keys
 done
 

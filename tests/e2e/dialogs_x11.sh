@@ -11,7 +11,7 @@ sounds=$(realpath "$2")
 wm=${3:-openbox}
 
 source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
-needs Xvfb "$wm" xdotool xprop xwininfo import compare
+needs Xvfb "$wm" xdotool xprop xwininfo import compare convert identify
 start_display "$wm"
 export SDL_AUDIODRIVER=dummy  # the tests make no sound
 export LC_ALL=C.UTF-8         # xprop writes a caption's accents only in a UTF-8 locale
@@ -49,15 +49,8 @@ is_state() { [ "$(state "$1")" = "$2" ]; }
 # The bottom strip of the game window, where the paddle is.
 paddle_shot() { geometry "$win"; import -window root -crop "${w}x30+${x}+$((y + h - 30))" "$work/$1.png"; }
 same_shots() { same_images "$work/$1.png" "$work/$2.png"; }
-# takes_keys: an h typed into the game moves its paddle.
-takes_keys() {
-  xdotool windowactivate --sync "$win" >/dev/null 2>&1
-  paddle_shot keys_before; xdotool key h
-  wait_until 5 paddle_moved
-}
-paddle_moved() { paddle_shot keys_after; ! same_shots keys_before keys_after; }
 # blocked: a click on the game leaves the dialog on top, and an h typed there
-# moves nothing.
+# moves nothing; keys_move_paddle_from seals that once the dialog is closed.
 click_game() { geometry "$win"; xdotool mousemove $((x + w - 10)) $((y + h - 40)) click 1; sleep 0.5; }
 ignores_keys() {
   paddle_shot blocked_before; xdotool key --window "$win" h; sleep 0.5; paddle_shot blocked_after
@@ -80,6 +73,7 @@ screen_h=$(xwininfo -root | awk '/^ +Height:/{print $2}')
 
 for which in instructions about; do
   xdotool windowactivate --sync "$win" >/dev/null 2>&1
+  at=$(paddle_left)
   if [ "$which" = instructions ]; then xdotool key alt+i; name=$instructions; button="172 224"
   else xdotool key alt+a; name=$about; button="112 96"; fi
   check "$which: opens" dialog_up "$name"
@@ -90,7 +84,7 @@ for which in instructions about; do
   # shellcheck disable=SC2086
   press_button "$dialog" $button
   check "$which: Cerrar closes it" wait_until 5 dialog_gone "$name"
-  check "$which: the game takes keys again" takes_keys
+  check "$which: the game takes keys again, g and h 40 each" keys_move_paddle_from "$at"
 done
 
 xdotool key alt+i; dialog_up "$instructions"
@@ -113,6 +107,7 @@ check "the about window asks for minimize, maximize and close boxes" asks "$dial
 # Some window managers minimize the game with its dialog; an h sent to the game
 # meanwhile must not have moved the paddle once both are back.
 paddle_shot before_minimize
+at=$(paddle_left)
 game_frame=$(frame "$win")
 xdotool windowminimize "$dialog"
 check "minimized" wait_until 5 is_state "$dialog" Iconic
@@ -127,11 +122,12 @@ paddle_shot after_restore
 check "minimized, it kept the keys from the game" same_shots before_minimize after_restore
 check "restored, still modal" ignores_keys
 press_button "$dialog" 112 96; wait_until 5 dialog_gone "$about"
+check "closed, g and h move the paddle 40 each: no h was only late" keys_move_paddle_from "$at"
 xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+a
 check "reopened, it is shown as a window" dialog_up "$about"
 check "reopened, not minimized" is_state "$dialog" Normal
 press_button "$dialog" 112 96; wait_until 5 dialog_gone "$about"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+j; sleep 0.3; xdotool key s
+xdotool windowactivate --sync "$win" >/dev/null 2>&1; pick_from_menu alt+j s
 wait "$game_pid"
 
 # The rest does not depend on the window manager: one run is enough.

@@ -2,17 +2,16 @@
 # SPDX-License-Identifier: MIT
 # The real game in a folder whose sound files are not sounds: a FIFO, a
 # folder, a link to /dev/zero, a file it may not read, each under all three
-# sound names. Every cue that fails is reported within 50 ms of the game's
-# processor time after its tick (on an idle machine, 50 ms on the clock), the
-# game plays on, and it still ends when asked. Then a game with no audio
-# device at all: it plays in silence and reports nothing.
+# sound names. Every cue that fails is reported, the game plays on, and it
+# still ends when asked; what a report costs is measured in bench/
+# (report_cost). Then a game with no audio device at all: it plays in
+# silence and reports nothing.
 # Last, the program copied away from its sound module: every cue is
 # reported, and the game plays on.
-# Usage: hostile_sounds.sh QUELVO SOUND_FOLDER [REPORT_LIMIT_MS, 50 unless given]
+# Usage: hostile_sounds.sh QUELVO SOUND_FOLDER
 set -uo pipefail
 quelvo=$(realpath "$1")
 sounds=$(realpath "$2")
-limit=${3:-50}
 
 # shellcheck source=../../scripts/lib/xdisplay.sh
 source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
@@ -39,14 +38,6 @@ report_shown() { [ -n "$(report_up)" ]; }
 reports() { grep -c '^tarquel-trace [0-9.]* report ' "$1"; }
 has_reports() { [ "$(reports "$1")" -ge "$2" ]; }
 wait_reports() { wait_until 60 has_reports "$@"; }  # LOG COUNT: until the trace has COUNT reports
-# The most work, in whole ms of the game's processor time, from a tick to the
-# report it raised; and the longest such time on the clock, which on a busy
-# machine also holds the waits for a processor and for the X server.
-slowest_report() {
-  awk -v field="$2" '$1 == "tarquel-trace" && $3 == "tick" { tick = $field }
-       $1 == "tarquel-trace" && $3 == "report" { d = $field - tick; if (d > worst) worst = d }
-       END { printf "%d\n", worst + 0.999 }' "$1"
-}
 # plays_on LOG PATTERN: the game ticked on after the first line with PATTERN
 # (its first failed cue). A fall sends the ball back to the top, so even a
 # game about to end has a score of ticks left after a cue.
@@ -106,8 +97,6 @@ play_hostile() {
   check "$kind: it closes" dismiss
   check "$kind: the game plays on" plays_on "$log"
   check "$kind: the next failed cue is reported too" wait_reports "$log" 2
-  check "$kind: each report within $limit ms of the game's work after its tick (most $(slowest_report "$log" 4) ms; on the clock $(slowest_report "$log" 2) ms)" \
-    [ "$(slowest_report "$log" 4)" -le "$limit" ]
   dismiss >/dev/null
   check "$kind: the game ends when asked, with exit code 0" ends_when_asked
 }

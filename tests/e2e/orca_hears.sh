@@ -15,7 +15,7 @@ sounds=$(realpath "$2")
 source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
 needs orca Xvfb openbox xdotool dbus-daemon import compare
 bus_launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$bus_launcher" ] || { echo "skipped: the AT-SPI bus (at-spi2-core) is missing"; tail -5 "$log"; exit 77; }
+[ -x "$bus_launcher" ] || { echo "skipped: the AT-SPI bus (at-spi2-core) is missing"; exit 77; }
 
 # Orca keeps its settings and state in a home of its own.
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" SDL_AUDIODRIVER=dummy

@@ -9,7 +9,7 @@ sounds=$(realpath "$2")
 
 # shellcheck source=../../scripts/lib/xdisplay.sh
 source "$(dirname "$0")/../../scripts/lib/xdisplay.sh"
-needs Xvfb openbox xdotool import convert compare
+needs Xvfb openbox xdotool import convert identify compare
 start_display
 export SDL_AUDIODRIVER=dummy  # the tests make no sound
 
@@ -17,22 +17,10 @@ export SDL_AUDIODRIVER=dummy  # the tests make no sound
 start_game() { launch_game "$1" "$work/game.log" "$quelvo" || exit 1; }
 
 shot() { import -window "$win" "$work/$1.png"; }
-height() { xdotool getwindowgeometry --shell "$win" | sed -n 's/^HEIGHT=//p'; }
-
-# leftmost_paddle_x SHOT: first column, in the paddle's rod row, that is not the ground.
-leftmost_paddle_x() {
-  local row=$(( $(height) - 25 + 11 ))
-  local ground
-  ground=$(convert "$work/$1.png" -crop 1x1+2+"$row" -depth 8 txt:- | tail -1 | awk '{print $3}')
-  convert "$work/$1.png" -crop "x1+0+$row" -depth 8 txt:- | tail -n +2 |
-    awk -v g="$ground" '$3 != g { split($1, p, ","); print p[1]; exit }'
-}
-
 same_shots() { same_images "$work/$1.png" "$work/$2.png"; }
 between() { [ "${1:-0}" -ge "$2" ] && [ "${1:-0}" -le "$3" ]; }
 # The waits below end as soon as what they wait for is seen; their bounds only
 # stop a broken build from hanging the run.
-paddle_at() { shot paddle; [ "$(leftmost_paddle_x paddle)" = "$1" ]; }
 moved_since() { shot now; ! same_shots "$1" now; }
 
 # A game in a folder with the three sounds.
@@ -40,8 +28,7 @@ mkdir "$work/with_sounds"
 cp "$sounds"/golpe.wav "$sounds"/50puntos.wav "$sounds"/pierde.wav "$work/with_sounds/"
 start_game "$work/with_sounds"
 check "the title" [ "$(xdotool getwindowname "$win")" = "Tarquel  Ver 1.0      por el Taller de Juegos Tarquel" ]
-shot start
-x0=$(leftmost_paddle_x start)
+x0=$(paddle_left)
 check "the paddle centred at the bottom" between "$x0" 231 236
 xdotool key h
 check "h moves the paddle 40 pixels" wait_until 20 paddle_at "$((x0 + 40))"
@@ -57,6 +44,7 @@ xdotool key h; sleep 0.3; shot after_h_in_dialog
 check "h does nothing while a dialog is open" same_shots before_h_in_dialog after_h_in_dialog
 xdotool key Return
 check "Enter on its button closes the instructions" window_gone '^Instrucciones del Juego Tarquel$'
+check "then g and h move the paddle 40 each: the h was not only late" keys_move_paddle_from "$((x0 + 40))"
 
 xdotool windowactivate --sync "$win" >/dev/null 2>&1; xdotool key alt+a
 check "Alt+A opens the about window" window_up '^A cerca de\.\.$'

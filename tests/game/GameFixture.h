@@ -5,7 +5,9 @@
 
 #include "RecordingMediaService.h"
 #include "TApplication.h"
+#include "acercade.h"
 #include "frm_quelvaro.h"
+#include "instrucciones.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ public:
         bool operator==(const Cue&) const = default;
     };
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override
+    std::unique_ptr<MediaSound> OpenWave(const std::string& fileName) override
     {
         cues.push_back({fileName, form1 && form1->Timer1->Enabled()});
         return RecordingMediaService::OpenWave(fileName);
@@ -77,4 +79,15 @@ protected:
     static QString Caption(const std::unique_ptr<TLabel>& label) { return label->Caption(); }
 
     CueRecorder recorder;
+};
+
+// The game with its two dialogs made, as the program makes them at start-up.
+class GameWithDialogsTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        Application->CreateForm(instrucc);
+        Application->CreateForm(sobre);
+    }
 };

@@ -6,9 +6,6 @@
 // them on an X display with a session bus that can start the AT-SPI bus.
 #include "GameFixture.h"
 
-#include "acercade.h"
-#include "instrucciones.h"
-
 #include <QAccessible>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -73,7 +70,7 @@ void ScorePoint()
     form1->Timer1Timer(form1);
 }
 
-using Accessibility = GameTest;
+using Accessibility = GameWithDialogsTest;
 
 TEST_F(Accessibility, TheMainWindowReadsItsTitleAndLabels)
 {
@@ -147,8 +144,6 @@ std::vector<std::string> Names(const std::vector<QAccessibleInterface*>& items)
 
 TEST_F(Accessibility, TheDialogsReadTheirTitlesAndTexts)
 {
-    Application->CreateForm(instrucc);
-    Application->CreateForm(sobre);
     struct Case {
         TForm* dialog;
         std::string title;

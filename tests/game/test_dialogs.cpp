@@ -2,9 +2,6 @@
 // The instructions and about dialogs, shown modally while the game goes on.
 #include "GameFixture.h"
 
-#include "acercade.h"
-#include "instrucciones.h"
-
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -16,15 +13,8 @@ using namespace frm_quelvaro;
 
 namespace {
 
-class DialogTest : public GameTest {
+class DialogTest : public GameWithDialogsTest {
 protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        Application->CreateForm(instrucc);
-        Application->CreateForm(sobre);
-    }
-
     // Shows a dialog from its menu command and runs `whileOpen`, if given,
     // inside its modal loop; returns the modal result.
     static int Open(TForm* dialog, TMenuItem* command, std::function<void()> whileOpen = nullptr)

@@ -3,9 +3,6 @@
 // font, and no command left highlighted on the bar behind the dialog it opened.
 #include "GameFixture.h"
 
-#include "acercade.h"
-#include "instrucciones.h"
-
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,13 +28,11 @@ TEST_F(GameTest, TheDropDownsHaveTheBarsFont)
     EXPECT_EQ(dropDown.pixelSize(), bar.pixelSize());
 }
 
-class MenuHighlight : public GameTest {
+class MenuHighlight : public GameWithDialogsTest {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
-        Application->CreateForm(instrucc);
-        Application->CreateForm(sobre);
+        GameWithDialogsTest::SetUp();
         form1->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form1));
     }

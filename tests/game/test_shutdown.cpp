@@ -4,9 +4,6 @@
 // sound in play is stopped when the windows are destroyed.
 #include "GameFixture.h"
 
-#include "acercade.h"
-#include "instrucciones.h"
-
 #include <QMessageBox>
 #include <QTimer>
 #include <csignal>
@@ -16,15 +13,7 @@ using namespace frm_quelvaro;
 
 namespace {
 
-class ShutdownTest : public GameTest {
-protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        Application->CreateForm(instrucc);
-        Application->CreateForm(sobre);
-    }
-};
+using ShutdownTest = GameWithDialogsTest;
 
 struct Situation {
     const char* name;

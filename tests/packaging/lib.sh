@@ -56,7 +56,7 @@ check_installed() {
   local entry=$root$prefix/share/applications/$app_id.desktop
   local metainfo=$root$prefix/share/metainfo/$app_id.metainfo.xml
   check "the desktop entry is valid" validates desktop-file-validate "$entry"
-  check "the metainfo is valid" validates appstreamcli validate --no-net "$metainfo"
+  check "the metainfo is valid" validates appstreamcli validate --pedantic --no-net "$metainfo"
   check "the metainfo launches the desktop entry" \
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
   check "Exec names the launcher" \
@@ -70,14 +70,100 @@ check_installed() {
     check "$sound lies beside the program" \
       same_file "$source_dir/resources/sounds/$sound" "$root$prefix/lib/games/tarquel/$sound"
   done
-  for size in 16 32 48 64 128 256; do
+  for size in 16 24 32 48 64 128 256 512; do
     icon=$root$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png
     check "the ${size}-pixel icon" png_size "$icon" "${size}x$size"
+    check "the ${size}-pixel icon is the application icon drawn for it" \
+      same_file "$source_dir/resources/art/app-icon-$size.png" "$icon"
   done
-  check "the 32-pixel icon is the window icon" \
-    same_file "$source_dir/resources/art/icon.png" "$root$prefix/share/icons/hicolor/32x32/apps/$app_id.png"
-  check "the launcher has its manual page" \
-    zgrep -q '^\.TH TARQUEL 6 ' "$root$prefix/share/man/man6/tarquel.6.gz"
+  check "the scalable icon is the application icon's SVG" \
+    same_file "$source_dir/resources/art/app-icon.svg" "$root$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
+  check "the manual page in English" zgrep -q '^\.SH NAME$' "$root$prefix/share/man/man6/tarquel.6.gz"
+  check "the manual page in Spanish" zgrep -q '^\.SH NOMBRE$' "$root$prefix/share/man/es/man6/tarquel.6.gz"
+  for page in "$root$prefix"/share/man/{,es/}man6/tarquel.6.gz; do
+    check "man finds nothing to warn of in ${page#"$root$prefix"/share/man/}" man_clean "$page"
+  done
+  check "the entry's comment is the metainfo's summary, in English and Spanish" \
+    same_summary "$entry" "$metainfo"
+}
+
+# man_clean PAGE: man formats it without a warning.
+man_clean() {
+  LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Z "$1" 2>&1 >/dev/null | tee "$work/man.log"
+  [ ! -s "$work/man.log" ]
+}
+
+# same_summary ENTRY METAINFO: the menu says what the software centre says.
+same_summary() {
+  [ "$(desktop_key "$1" Comment)" = "$(sed -n 's|.*<summary>\(.*\)</summary>|\1|p' "$2")" ] &&
+    [ "$(desktop_key "$1" 'Comment\[es\]')" = "$(sed -n 's|.*<summary xml:lang="es">\(.*\)</summary>|\1|p' "$2")" ]
+}
+
+# ------------------------------------------------------------ software centres
+
+# serve FOLDER: a web server of that folder on a free port of the loopback;
+# sets served_at to its address.
+serve() {
+  python3 -u -m http.server --bind 127.0.0.1 --directory "$1" 0 >"$work/http.log" 2>&1 &
+  pids+=($!)
+  wait_until 10 grep -q ' port [0-9]' "$work/http.log" || { cat "$work/http.log"; return 1; }
+  served_at=http://127.0.0.1:$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/http.log" | head -1)/
+}
+
+# no_warnings LOG: compose's report names no warning or error, only hints.
+no_warnings() { ! grep -E '^ *[WE]: ' "$1" || { cat "$1"; return 1; }; }
+
+# fact LINE: the catalog's summary (catalog_summary.py) has that line.
+fact() { grep -qxF -- "$1" "$work/compose/summary"; }
+facts() { [ "$(grep -cE -- "$1" "$work/compose/summary")" = "$2" ]; }
+
+# check_composes ROOT PREFIX VERSION: appstreamcli compose, which makes a
+# distribution's catalog for its software centres, takes from the tree
+# installed under ROOT for PREFIX what they show: the three screenshots
+# with their captions (named at the release's tag, fetched here from this
+# checkout's docs/ served on the loopback), the icon at the sizes the
+# centres use, the languages, the links, the releases' notes and the
+# content rating, and reports no warning or error.
+check_composes() {
+  local root=$1 prefix=$2 version=$3 tree=$work/compose metainfo tag
+  rm -rf "$tree" && mkdir -p "$tree" && cp -a "$root/." "$tree/root"
+  serve "$source_dir/docs/screenshots" || { failed=$((failed + 1)); echo "FAILED: the screenshots are served"; return; }
+  metainfo=$tree/root$prefix/share/metainfo/$app_id.metainfo.xml
+  tag=https://raw.githubusercontent.com/tarquel/tarquel/v$version/docs/screenshots/
+  check "the screenshots are named at the release's tag" [ "$(grep -c "<image>$tag" "$metainfo")" = 3 ]
+  sed -i "s|<image>$tag|<image>$served_at|" "$metainfo"
+  appstreamcli compose --no-color --origin tarquel --prefix="$prefix" --result-root="$tree/out" \
+    --media-dir="$tree/media" --media-baseurl=https://media.example/tarquel --hints-dir="$tree/hints" \
+    --print-report=full "$tree/root" >"$tree/compose.log" 2>&1
+  local catalog=$tree/out$prefix/share/swcatalog
+  if [ ! -f "$catalog/xml/tarquel.xml.gz" ]; then
+    failed=$((failed + 1)); echo "FAILED: compose makes a catalog of the tree"; cat "$tree/compose.log"; return
+  fi
+  check "compose reports no warning or error" no_warnings "$tree/compose.log"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/catalog_summary.py" "$catalog" tarquel "$tree/media" >"$tree/summary"
+  sed 's/^/  catalog: /' "$tree/summary"
+  check "one component, the game" facts '^component ' 1
+  check "the summary in English" fact "summary C Keep a bouncing ball in play with a paddle"
+  check "and in Spanish" fact "summary es Mantén en juego una pelota que rebota, con una paleta"
+  check "the description in six languages" fact "description-langs C,de,es,fr,it,pt_BR"
+  check "three screenshots kept, the first the default, each stored with its thumbnails and captions" \
+    facts '^screenshot [0-9] (default|extra) captions=C,de,es,fr,it,pt_BR source=[0-9]+x[0-9]+ thumbnails=[0-9x,]+ stored=yes$' 3
+  check "the game under way is the default" facts '^screenshot 1 default ' 1
+  for size in 48x48 64x64 128x128; do
+    check "the $size icon" fact "icon cached $size stored=yes"
+  done
+  check "the interface's language: Spanish, whole" fact "language es 100"
+  for url in homepage bugtracker vcs-browser contribute help; do
+    check "a $url link" facts "^url $url https://" 1
+  done
+  check "the newest release is $version, with notes in English and Spanish" \
+    [ "$(grep -m1 '^release ' "$tree/summary")" = "release $version description-langs=C,es" ]
+  check "every content attribute stated: none" fact "content-rating oars-1.1 attributes=27 values=none"
+  check "played with the keyboard" fact "supports control keyboard"
+  # AppStream 0.16 (Debian 12) does not know the developer element yet.
+  if [ "$(appstreamcli --version | sed -n 's/.*version: \([0-9]*\)\..*/\1/p')" -ge 1 ]; then
+    check "the developer" fact "developer Taller de Juegos Tarquel"
+  fi
 }
 
 # changelog_names FILE VERSION: FILE, compressed, opens with an entry for VERSION.

@@ -3,14 +3,15 @@
 # Makes the source package of this work tree (scripts/dist.sh), builds its
 # Debian package as a distribution would (dpkg-buildpackage; its tests are
 # this run's own), checks what the package declares and holds, unpacks it
-# into a scratch root and plays the unpacked game, started through its
-# launcher from another folder, as a menu would start it.
+# into a scratch root, makes a software centre's catalog of it and plays the
+# unpacked game, started through its launcher from another folder, as a
+# menu would start it.
 # Usage: test_deb.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$(realpath "$1")
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-needs git dpkg-source dpkg-buildpackage dh dpkg-deb desktop-file-validate appstreamcli lintian \
+needs git dpkg-source dpkg-buildpackage dh dpkg-deb desktop-file-validate appstreamcli python3 man lintian \
   identify Xvfb openbox xdotool import convert compare
 git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1 || { echo "skipped: not a git checkout"; exit 77; }
 
@@ -53,11 +54,15 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/doc/tarquel/copyright
 ./usr/share/icons/hicolor/128x128/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/16x16/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/24x24/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/256x256/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/32x32/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/48x48/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/512x512/apps/io.github.tarquel.Tarquel.png
 ./usr/share/icons/hicolor/64x64/apps/io.github.tarquel.Tarquel.png
+./usr/share/icons/hicolor/scalable/apps/io.github.tarquel.Tarquel.svg
 ./usr/share/lintian/overrides/tarquel
+./usr/share/man/es/man6/tarquel.6.gz
 ./usr/share/man/man6/tarquel.6.gz
 ./usr/share/metainfo/io.github.tarquel.Tarquel.metainfo.xml
 LIST
@@ -82,6 +87,7 @@ check "every lintian override gives its reason" overrides_explained "$work/overr
 root=$work/root
 dpkg-deb --extract "$deb" "$root"
 check_installed "$root" /usr
+check_composes "$root" /usr "${package_version%-*}"
 check "the copyright file is Debian's" \
   same_file "$source_dir/debian/copyright" "$root/usr/share/doc/tarquel/copyright"
 check "the changelog names this version" \

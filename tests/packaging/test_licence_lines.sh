@@ -29,6 +29,6 @@ while IFS= read -r -d '' file; do
   fi
 done < <(find . -path ./.git -prune -o -path './build*' -prune -o -type f \
   \( -name '*.cpp' -o -name '*.h' -o -name '*.sh' -o -name '*.cmake' -o -name CMakeLists.txt \
-  -o -name '*.6' -o -path ./.ci/run -o -path ./packaging/tarquel.in \) -print0)
+  -o -name '*.6' -o -path ./.ci/run -o -path ./.githooks/commit-msg -o -path ./packaging/tarquel.in \) -print0)
 echo "$missing source files without a licence line"
 [ "$missing" -eq 0 ]

@@ -22,12 +22,12 @@ public:
     CueLog(const CueLog&) = delete;
     CueLog& operator=(const CueLog&) = delete;
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override
+    std::unique_ptr<MediaSound> OpenWave(const std::string& fileName) override
     {
         try {
-            std::unique_ptr<MediaDevice> device = real_.OpenWave(fileName);
+            std::unique_ptr<MediaSound> sound = real_.OpenWave(fileName);
             entries.push_back({fileName, true});
-            return device;
+            return sound;
         } catch (const EMCIDeviceError& error) {
             entries.push_back({fileName, false});
             ++failures;

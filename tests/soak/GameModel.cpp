@@ -8,8 +8,22 @@
 
 namespace {
 
-constexpr int kStep = 20;
-constexpr int kPaddleStep = 40;
+// The rules' numbers, stated here a second time on purpose: they mirror the
+// game's own (frm_quelvaro.cpp), so that a number changed there by mistake
+// shows as a difference instead of being followed.
+constexpr int kStep = 20;                 // the ball's step per tick on each axis
+constexpr int kRightMargin = kStep;       // the ball turns this far before the right edge
+constexpr int kEdge = 1;                  // the ball turns once Left or Top is this or less
+constexpr int kLives = 3;                 // lives at the start of a game
+constexpr int kPaddleStep = 40;           // the paddle's move per key
+constexpr int kFiftyPoints = 50;          // every so many points, the 50-point cue
+constexpr int kNarrowEvery = 3;           // points between two narrowings of the paddle
+constexpr int kNarrowing = 10;            // pixels off the paddle at each narrowing
+constexpr int kNarrowestPaddle = 90;      // the paddle narrows no further
+constexpr int kSpeedUpEvery = 5;          // points between two speed-ups, once narrowest
+constexpr std::uint32_t kSpeedUpMs = 5;   // milliseconds off the interval at each speed-up
+constexpr std::uint32_t kFastestMs = 30;  // the interval shortens no further
+constexpr int kSpeedBase = 110;           // the speed shown is this minus the interval
 
 QString Text(const char* prefix, int value, const char* suffix = "")
 {
@@ -33,7 +47,7 @@ std::string Show(const QRect& r)
 void LoseBall(GameState& n, TickOutcome& outcome)
 {
     n.dirY = -1;
-    n.ball.moveTop(1);
+    n.ball.moveTop(kEdge);
     --n.vidas;
     n.lives = Text("Vidas=", n.vidas);
     if (n.vidas == 0) {
@@ -48,15 +62,15 @@ void ScoreHit(GameState& n, TickOutcome& outcome)
     n.dirY = -1;
     ++n.golpes;
     outcome.cues.push_back("golpe.wav");
-    if (n.golpes % 50 == 0)
+    if (n.golpes % kFiftyPoints == 0)
         outcome.cues.push_back("50puntos.wav");
-    if (n.golpes % 3 == 0)
-        n.paddle.setWidth(n.paddle.width() - 10);
-    if (n.paddle.width() <= 90) {
-        n.paddle.setWidth(90);
-        if (n.golpes % 5 == 0) {
-            n.interval = n.interval - 5 <= 30 ? 30 : n.interval - 5;
-            n.speed = Text("Velocidad=[", 110 - static_cast<int>(n.interval), "]");
+    if (n.golpes % kNarrowEvery == 0)
+        n.paddle.setWidth(n.paddle.width() - kNarrowing);
+    if (n.paddle.width() <= kNarrowestPaddle) {
+        n.paddle.setWidth(kNarrowestPaddle);
+        if (n.golpes % kSpeedUpEvery == 0) {
+            n.interval = n.interval - kSpeedUpMs <= kFastestMs ? kFastestMs : n.interval - kSpeedUpMs;
+            n.speed = Text("Velocidad=[", kSpeedBase - static_cast<int>(n.interval), "]");
         }
     }
     n.score = Text("Puntos=", n.golpes);
@@ -111,11 +125,11 @@ TickOutcome AfterTick(const GameState& before)
     TickOutcome outcome{before, {}};
     GameState& n = outcome.state;
     QRect& ball = n.ball;
-    if (ball.x() <= 1)
+    if (ball.x() <= kEdge)
         n.dirX = 1;
-    if (ball.y() <= 1)
+    if (ball.y() <= kEdge)
         n.dirY = 1;
-    if (ball.x() + ball.width() >= n.clientWidth - kStep)
+    if (ball.x() + ball.width() >= n.clientWidth - kRightMargin)
         n.dirX = -1;
     if (ball.y() + ball.height() > n.clientHeight)
         LoseBall(n, outcome);
@@ -131,7 +145,7 @@ GameState AfterKey(const GameState& before, char32_t key)
 {
     GameState n = before;
     if (key == U'g') {
-        n.posBarra = std::max(before.posBarra - kPaddleStep, 1);
+        n.posBarra = std::max(before.posBarra - kPaddleStep, kEdge);
         n.paddle.moveLeft(n.posBarra);
     } else if (key == U'h') {
         n.posBarra = std::min(before.posBarra + kPaddleStep, n.clientWidth - n.paddle.width());
@@ -144,9 +158,9 @@ GameState AfterNewGame(const GameState& before)
 {
     GameState n = before;
     n.golpes = 0;
-    n.vidas = 3;
-    n.score = QStringLiteral("Puntos=0");
-    n.lives = QStringLiteral("Vidas=3");
+    n.vidas = kLives;
+    n.score = Text("Puntos=", 0);
+    n.lives = Text("Vidas=", kLives);
     n.running = true;
     return n;
 }

@@ -59,8 +59,6 @@ launch_game "$work/game" "$log" "$quelvo" || exit 1
 follower_pid=$!
 pids+=("$follower_pid")
 
-# Bounded: while a report is up the game's window cannot be activated.
-focus_game() { timeout 5 xdotool windowactivate --sync "$win" >/dev/null 2>&1; }
 ticks() { grep -c ' tick' "$log"; }
 reports() { grep -c ' report ' "$log"; }
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }

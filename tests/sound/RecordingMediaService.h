@@ -23,22 +23,22 @@ public:
     RecordingMediaService(const RecordingMediaService&) = delete;
     RecordingMediaService& operator=(const RecordingMediaService&) = delete;
 
-    std::unique_ptr<MediaDevice> OpenWave(const std::string& fileName) override
+    std::unique_ptr<MediaSound> OpenWave(const std::string& fileName) override
     {
         log.push_back("open " + fileName);
         if (failing.count(fileName) != 0)
             throw CannotOpen(fileName, "el archivo no existe");
-        return std::make_unique<Device>(log, fileName);
+        return std::make_unique<Sound>(log, fileName);
     }
 
     std::vector<std::string> log;
     std::set<std::string> failing;
 
 private:
-    class Device : public MediaDevice {
+    class Sound : public MediaSound {
     public:
-        Device(std::vector<std::string>& log, std::string fileName) : log_(log), fileName_(std::move(fileName)) { }
-        ~Device() override { log_.push_back("close " + fileName_); }
+        Sound(std::vector<std::string>& log, std::string fileName) : log_(log), fileName_(std::move(fileName)) { }
+        ~Sound() override { log_.push_back("close " + fileName_); }
         void Play() override { log_.push_back("play " + fileName_); }
 
     private:

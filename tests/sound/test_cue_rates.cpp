@@ -5,7 +5,7 @@
 // place. SDL's disk driver records what the device played, 16-bit stereo at
 // 48 kHz; each cue holds one level throughout, so every frame of it is heard
 // as a frame that is not silent.
-#include "DiskDevice.h"
+#include "DiskService.h"
 #include "Eventually.h"
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
@@ -65,7 +65,7 @@ std::vector<std::int16_t> Recorded(const fs::path& path, std::uintmax_t from, st
     std::vector<std::int16_t> left;
     char frame[kFrameBytes];
     while (left.size() < frames && in.read(frame, kFrameBytes))
-        left.push_back(DiskDevice::Sample(frame));
+        left.push_back(DiskService::Sample(frame));
     return left;
 }
 
@@ -74,7 +74,7 @@ class CueRate : public ::testing::TestWithParam<RateCase> { };
 TEST_P(CueRate, IsHeardToItsLastFrame)
 {
     const RateCase& c = GetParam();
-    const DiskDevice device;
+    const DiskService disk;
     const ScratchDir dir;
     const wave::Format format = wave::Format().Rate(c.rate).Channels(c.channels);
     const std::vector<std::int16_t> level(c.frames * c.channels, 8000);
@@ -90,7 +90,7 @@ TEST_P(CueRate, IsHeardToItsLastFrame)
     // which may round to silence or ring on past it.
     const std::size_t tolerance = 64 + 4 * kDeviceRate / c.rate;
     // A second of silence after the cue is time enough for any of it held back.
-    const std::vector<std::int16_t> heard = Recorded(device.Output(), 0, expected + kDeviceRate);
+    const std::vector<std::int16_t> heard = Recorded(disk.Output(), 0, expected + kDeviceRate);
     ASSERT_EQ(heard.size(), expected + kDeviceRate) << "the device stopped recording";
     const auto sounding
         = static_cast<std::size_t>(std::count_if(heard.begin(), heard.end(), [](std::int16_t s) { return s != 0; }));

@@ -95,8 +95,8 @@ struct NameCase {
     bool opens;
 };
 
-// Under dtAutoSelect the extension picks the device, and only ".wav" has
-// one; dtWaveAudio opens any name as wave audio. Names pass unchanged.
+// Under dtAutoSelect the extension picks the device type, and only ".wav"
+// has one; dtWaveAudio opens any name as wave audio. Names pass unchanged.
 const NameCase kNameCases[] = {
     {"golpe.wav", dtAutoSelect, true},
     {"GOLPE.WAV", dtAutoSelect, true},

@@ -4,7 +4,8 @@
 // (the device opens at the first play, which starts the file);
 // each recorded sample is read back as a letter naming the part of which cue
 // it belongs to, so a recording reads like "...aaAAAA...bbBBB...".
-#include "DiskDevice.h"
+#include "DiskService.h"
+#include "Eventually.h"
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
 #include "WaveBuilder.h"
@@ -77,7 +78,7 @@ std::size_t Count(const std::string& letters, char letter)
 class DiskRecording {
 public:
     explicit DiskRecording(fs::path path) : path_(std::move(path)) { }
-    explicit DiskRecording(const DiskDevice& gated) : gated_(&gated) { }
+    explicit DiskRecording(const DiskService& gated) : gated_(&gated) { }
 
     // Polls until `done` holds for the letters so far. The deadline is
     // generous and only keeps a broken build from hanging.
@@ -103,7 +104,7 @@ private:
         bytes.insert(bytes.end(), more.begin(), more.end());
         const std::size_t got = bytes.size() / sizeof(std::int16_t);
         for (std::size_t i = 0; i < got; ++i)
-            letters_ += Letter(DiskDevice::Sample(&bytes[2 * i]));
+            letters_ += Letter(DiskService::Sample(&bytes[2 * i]));
         odd_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(got * sizeof(std::int16_t)), bytes.end());
     }
 
@@ -119,7 +120,7 @@ private:
     }
 
     fs::path path_;
-    const DiskDevice* gated_ = nullptr;
+    const DiskService* gated_ = nullptr;
     std::uintmax_t offset_ = 0;
     std::vector<char> odd_;  // half a sample, read before its other half was written
     std::string letters_;
@@ -160,8 +161,8 @@ protected:
     }
 
     // Gated, so that a cue cannot play out while the test is not looking.
-    DiskDevice device_{std::chrono::hours(1), DiskDevice::Pace::Gated};
-    DiskRecording recording{device_};
+    DiskService disk_{std::chrono::hours(1), DiskService::Pace::Gated};
+    DiskRecording recording{disk_};
 
 private:
     ScratchDir dir_;
@@ -259,16 +260,16 @@ TEST(Device, OpensForACueAndClosesOnceQuiet)
 {
     const ScratchDir dir;
     WriteCue(dir.Path(), kShort);
-    const DiskDevice device(std::chrono::milliseconds(50));
+    const DiskService disk(std::chrono::milliseconds(50));
     TMediaPlayer media;
     media.FileName = (dir / kShort.fileName).string();
     media.Open();
-    EXPECT_FALSE(device.Service().OutputOpen()) << "opening a sound does not open the device";
+    EXPECT_FALSE(disk.Service().OutputOpen()) << "opening a sound does not open the device";
 
     for (int cue = 0; cue < 2; ++cue) {
         SCOPED_TRACE("cue " + std::to_string(cue));
-        fs::remove(device.Output());  // the driver starts a new file when it opens
-        DiskRecording recording(device.Output());
+        fs::remove(disk.Output());  // the driver starts a new file when it opens
+        DiskRecording recording(disk.Output());
         // Plays come thick and fast while the device is opening.
         for (int play = 0; play < 50; ++play) {
             media.Play();
@@ -279,37 +280,40 @@ TEST(Device, OpensForACueAndClosesOnceQuiet)
         EXPECT_EQ(heard.find_first_not_of('.'), heard.find('b')) << "nothing but silence comes before the cue";
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (device.Service().OutputOpen() && std::chrono::steady_clock::now() < deadline)
+        while (disk.Service().OutputOpen() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_FALSE(device.Service().OutputOpen()) << "the device stays open after the cue";
-        const auto closedAt = fs::file_size(device.Output());
+        ASSERT_FALSE(disk.Service().OutputOpen()) << "the device stays open after the cue";
+        const auto closedAt = fs::file_size(disk.Output());
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(fs::file_size(device.Output()), closedAt) << "a device still plays after it was closed";
+        EXPECT_EQ(fs::file_size(disk.Output()), closedAt) << "a device still plays after it was closed";
     }
 }
 
 // In a running game the ball takes a few seconds from one hit to the next:
 // the device the last cue opened is still open for the next one, so that it
 // need not wait for an opening, and it closes once the game has gone quiet.
-// The second is far inside the service's own linger.
+// The service lingers from the later of the last play and the last sound
+// heard, so the device closes no sooner than the linger after the play: a
+// slow machine only closes it later.
 TEST(Device, StaysOpenBetweenHitsAndClosesWhenTheGameIsQuiet)
 {
     const ScratchDir dir;
     WriteCue(dir.Path(), kShort);
-    const DiskDevice device(SdlMediaService::kLinger);
+    const DiskService disk(SdlMediaService::kLinger);
     TMediaPlayer media;
     media.FileName = (dir / kShort.fileName).string();
     media.Open();
-    DiskRecording recording(device.Output());
+    DiskRecording recording(disk.Output());
+    const auto played = std::chrono::steady_clock::now();
     media.Play();
     ASSERT_TRUE(recording.WaitFor(PlayedThrough(kShort)));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_TRUE(device.Service().OutputOpen()) << "the device closed a second after the cue";
 
-    const auto deadline = std::chrono::steady_clock::now() + SdlMediaService::kLinger + std::chrono::seconds(20);
-    while (device.Service().OutputOpen() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(device.Service().OutputOpen()) << "the device stays open while the game is quiet";
+    const auto limit
+        = std::chrono::duration_cast<std::chrono::seconds>(SdlMediaService::kLinger) + std::chrono::seconds(20);
+    ASSERT_TRUE(Eventually([&] { return !disk.Service().OutputOpen(); }, limit))
+        << "the device stays open while the game is quiet";
+    EXPECT_GE(std::chrono::steady_clock::now() - played, SdlMediaService::kLinger)
+        << "the device closed before the game had been quiet for its linger";
 }
 
 // The device is not closed while a cue is still to be heard, however slowly
@@ -318,11 +322,11 @@ TEST(Device, HearsTheWholeCueWhateverTheLinger)
 {
     const ScratchDir dir;
     WriteCue(dir.Path(), kShort);
-    const DiskDevice device(std::chrono::milliseconds(1));
+    const DiskService disk(std::chrono::milliseconds(1));
     TMediaPlayer media;
     media.FileName = (dir / kShort.fileName).string();
     media.Open();
-    DiskRecording recording(device.Output());
+    DiskRecording recording(disk.Output());
     media.Play();
     EXPECT_TRUE(recording.WaitFor(Heard('B', kShort.toneFrames * kChannels)))
         << "heard " << Count(recording.Letters(), 'B') << " of " << kShort.toneFrames * kChannels;

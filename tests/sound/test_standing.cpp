@@ -5,7 +5,7 @@
 // lost under a running game). And a service that has ended leaves nothing of
 // its own or of SDL's running, so that the program's libraries can be
 // unloaded at its exit; the real service ends so at every exit.
-#include "DiskDevice.h"
+#include "DiskService.h"
 #include "Eventually.h"
 #include "ScratchDir.h"
 #include "TMediaPlayer.h"
@@ -64,9 +64,9 @@ void WriteKnock(const fs::path& path)
 }
 
 // A device that went away under the game, as SDL tells it.
-void RemoveDevice(const DiskDevice& device)
+void RemoveDevice(const DiskService& disk)
 {
-    ASSERT_TRUE(Eventually([&] { return device.Service().OutputOpen(); })) << "the device never opens";
+    ASSERT_TRUE(Eventually([&] { return disk.Service().OutputOpen(); })) << "the device never opens";
     SDL_Event removed{};
     removed.type = SDL_AUDIODEVICEREMOVED;
     removed.adevice.which = 0;
@@ -76,7 +76,7 @@ void RemoveDevice(const DiskDevice& device)
 struct EndCase {
     const char* name;
     std::chrono::milliseconds linger;
-    std::function<void(const DiskDevice&)> end;  // what ends the device before its linger, if anything
+    std::function<void(const DiskService&)> end;  // what ends the device before its linger, if anything
 };
 
 void PrintTo(const EndCase& c, std::ostream* out)
@@ -96,7 +96,7 @@ TEST_P(StandingGame, HoldsWhatItHeldBeforeItsFirstCue)
     const EndCase& c = GetParam();
     const ScratchDir dir;
     WriteKnock(dir / "golpe.wav");
-    const DiskDevice device(c.linger);
+    const DiskService disk(c.linger);
     TMediaPlayer media;
     media.FileName = (dir / "golpe.wav").string();
     media.Open();
@@ -105,11 +105,11 @@ TEST_P(StandingGame, HoldsWhatItHeldBeforeItsFirstCue)
 
     media.Play();
     // The disk driver makes its file when the device opens.
-    ASSERT_TRUE(Eventually([&] { return fs::exists(device.Output()); })) << "the cue opens no device";
+    ASSERT_TRUE(Eventually([&] { return fs::exists(disk.Output()); })) << "the cue opens no device";
     if (c.end) {
-        ASSERT_NO_FATAL_FAILURE(c.end(device));
+        ASSERT_NO_FATAL_FAILURE(c.end(disk));
     }
-    EXPECT_TRUE(Eventually([&] { return !device.Service().OutputOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
+    EXPECT_TRUE(Eventually([&] { return !disk.Service().OutputOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
         << "the device stays open, or SDL's audio stays started after it closed";
     EXPECT_TRUE(Eventually([&] { return Now() == before; })) << "now " << Now() << ", before " << before;
 }

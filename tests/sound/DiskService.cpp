@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "DiskDevice.h"
+#include "DiskService.h"
 
-#include "CueStream.h"
+#include "AudioOutput.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-DiskDevice::DiskDevice(std::chrono::milliseconds linger, Pace pace) : output_(dir_ / "salida.raw")
+DiskService::DiskService(std::chrono::milliseconds linger, Pace pace) : output_(dir_ / "salida.raw")
 {
     if (pace == Pace::Gated) {
         // Open for reading first, so that the driver's open for writing does
@@ -34,7 +34,7 @@ DiskDevice::DiskDevice(std::chrono::milliseconds linger, Pace pace) : output_(di
     MediaService::Install(service_.get());
 }
 
-DiskDevice::~DiskDevice()
+DiskService::~DiskService()
 {
     MediaService::Install(nullptr);
     if (gate_ < 0) {
@@ -51,15 +51,15 @@ DiskDevice::~DiskDevice()
     close(gate_);
 }
 
-std::int16_t DiskDevice::Sample(const char* bytes)
+std::int16_t DiskService::Sample(const char* bytes)
 {
-    static_assert(CueStream::kDeviceFormat == AUDIO_S16SYS, "the device's samples are read as the machine's own");
+    static_assert(AudioOutput::kFormat == AUDIO_S16SYS, "the device's samples are read as the machine's own");
     std::int16_t sample = 0;
     std::memcpy(&sample, bytes, sizeof sample);
     return sample;
 }
 
-std::vector<char> DiskDevice::Take() const
+std::vector<char> DiskService::Take() const
 {
     std::vector<char> bytes;
     char chunk[4096];
@@ -69,7 +69,7 @@ std::vector<char> DiskDevice::Take() const
     return bytes;
 }
 
-void DiskDevice::Drain(const std::atomic<bool>& closed) const
+void DiskService::Drain(const std::atomic<bool>& closed) const
 {
     while (!closed) {
         if (Take().empty())

@@ -4,9 +4,9 @@
 // opened at the first play; unless told otherwise it then stays open, so the
 // file holds all that was played, silence included, from that play on.
 //
-// A gated device plays into a pipe instead, of one page, that only the test
-// empties: the device can never be more than a few buffers ahead of what the
-// test has read, however late the test is scheduled.
+// A gated service's device plays into a pipe instead, of one page, that only
+// the test empties: the device can never be more than a few buffers ahead of
+// what the test has read, however late the test is scheduled.
 #pragma once
 
 #include "ScratchDir.h"
@@ -19,24 +19,24 @@
 #include <memory>
 #include <vector>
 
-class DiskDevice {
+class DiskService {
 public:
     enum class Pace { Free, Gated };
 
-    explicit DiskDevice(std::chrono::milliseconds linger = std::chrono::hours(1), Pace pace = Pace::Free);
-    ~DiskDevice();
-    DiskDevice(const DiskDevice&) = delete;
-    DiskDevice& operator=(const DiskDevice&) = delete;
+    explicit DiskService(std::chrono::milliseconds linger = std::chrono::hours(1), Pace pace = Pace::Free);
+    ~DiskService();
+    DiskService(const DiskService&) = delete;
+    DiskService& operator=(const DiskService&) = delete;
 
     // What the device played, 16-bit stereo at 48 kHz; no file before the
-    // first play. A gated device's is a pipe: read it through Take().
+    // first play. A gated service's is a pipe: read it through Take().
     const std::filesystem::path& Output() const { return output_; }
     // The sample at `bytes` of the output. The driver writes the device's
     // buffers as they are, in the machine's own byte order.
     static std::int16_t Sample(const char* bytes);
     const SdlMediaService& Service() const { return *service_; }
 
-    // A gated device's output since the last call, letting it play on.
+    // A gated service's output since the last call, letting it play on.
     std::vector<char> Take() const;
 
 private:
