@@ -190,7 +190,13 @@ kwin_above() {
 device() { awk -v n="$1" -v s="${kwin_scale:-1}" 'BEGIN {printf "%d", n * s + 0.5}'; }
 point_at() { xdotool mousemove "$(device "$1")" "$(device "$2")"; }
 click_at() { point_at "$1" "$2"; sleep 0.2; xdotool click 1; }
-kwin_shot() { import -window root -crop "$(device "$4")x$(device "$5")+$(device "$2")+$(device "$3")" "$1"; }
+# The rectangle's whole pixels: at 150 % a 615-pixel window is 922.5 of the
+# Xvfb's, and the 923rd is not the window's.
+kwin_shot() {
+  local size
+  size=$(awk -v w="$4" -v h="$5" -v s="${kwin_scale:-1}" 'BEGIN {printf "%dx%d", w * s, h * s}')
+  import -window root -crop "$size+$(device "$2")+$(device "$3")" "$1"
+}
 close_box() {
   kwin_window "$1" || return 1
   local bar=$((cy - fy))

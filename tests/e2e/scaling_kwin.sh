@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: MIT
 # The game on KWin at a laptop's scales, 100 % to 200 %, as a Wayland client
 # and as an X11 program on KWin's Xwayland: the playfield stays 615x417
-# logical pixels and "h" moves the paddle 40 of them; at whole scales the
-# ball and the paddle show only their pictures' own colours (drawn crisply,
-# nothing blended in), at every scale the paddle's rod runs unbroken (no
+# logical pixels and "h" moves the paddle 40 of them; the ball and the
+# paddle show only their pictures' own colours (drawn crisply, nothing
+# blended in, at fractional scales too), the paddle's rod runs unbroken (no
 # seam) and the instructions keep their 456x255 client area. Each run prints
-# what KWin did, for the platforms table.
+# how far the paddle moved on the screen, for the platforms table.
 # Usage: scaling_kwin.sh QUELVO SOUND_FOLDER ART_FOLDER wayland|xwayland SCALE
 set -uo pipefail
 quelvo=$(realpath "$1")
@@ -87,13 +87,10 @@ paddle_shot "$work/paddle.png"
 ball_shot "$work/ball.png"
 paddle_foreign=$(foreign "$work/paddle.png" "$work/paddle.colours")
 ball_foreign=$(foreign "$work/ball.png" "$work/ball.colours")
-echo "pixels not of their pictures: paddle $paddle_foreign, ball $ball_foreign"
 # The ball, about 50 by 50 logical pixels, is in the picture.
 check "the ball is on screen" [ "$(drawn "$work/ball.png")" -gt $(($(device 50) * $(device 50) / 2)) ]
-if whole; then
-  check "the paddle only in its picture's colours" [ "$paddle_foreign" -eq 0 ]
-  check "the ball only in its picture's colours" [ "$ball_foreign" -eq 0 ]
-fi
+check "the paddle only in its picture's colours" [ "$paddle_foreign" -eq 0 ]
+check "the ball only in its picture's colours" [ "$ball_foreign" -eq 0 ]
 check "the paddle's rod without a seam" unbroken "$work/paddle.png"
 check "h moves the paddle 40 logical pixels" moves_by_40
 xdotool key alt+i
