@@ -38,6 +38,9 @@
 #                          Xvfb's pixels
 #   close_box REGEX        a click on that window's close box (Breeze's, the
 #                          rightmost button of its title bar)
+#   kwin_print < SCRIPT    runs a KWin script and gives the lines it printed
+#                          with print("@NAME@ ...") (kwin_windows is one)
+#   kwin_screen            KWin 6's screen: "WxH SCALE"
 
 # start_kwin MODE [SCALE]
 start_kwin() {
