@@ -70,7 +70,7 @@ start_kwin() {
     cp "$(command -v kwin_wayland)" "$work/kwin/kwin_wayland"
     kwin_version=$("$work/kwin/kwin_wayland" --version 2>/dev/null | awk '{print $2}')
     # shellcheck disable=SC2016  # the script's own variables
-    printf '#!/bin/sh\nenv > "$1.new" && mv "$1.new" "$1"\nexec sleep infinity\n' >"$work/kwin/env.sh"
+    printf '#!/bin/sh\nenv > "$1.new" && mv "$1.new" "$1"\n' >"$work/kwin/env.sh"
     chmod +x "$work/kwin/env.sh"
     # KWin 5.27's windowed back end takes its screen in logical pixels and
     # scales it; KWin 6's scales its window alone, and its screen is scaled
