@@ -11,8 +11,8 @@
 # not run as root.
 set -euo pipefail
 
-# The names below are the same on every release it knows; a release it does
-# not know is refused before anything is installed.
+# The names below are the same on every release it knows but where said; a
+# release it does not know is refused before anything is installed.
 codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 case $codename in
   bookworm | trixie | forky) ;;
@@ -25,8 +25,9 @@ esac
 
 # The compiler, CMake and make, Qt Widgets (whose CMake files ask for the GL headers),
 # libsndfile and SDL2 for the sound module, xcb to ask an X server whether it
-# answers before Qt starts, fonts for the window, and Qt's Wayland platform so
-# that the game opens on Wayland desktops too.
+# answers before Qt starts and to tell KWin what Qt 6.4 does not, fonts for
+# the window, and Qt's Wayland platform so that the game opens on Wayland
+# desktops too.
 play=(
   cmake make g++ pkg-config
   qt6-base-dev libgl-dev libxcb1-dev qt6-wayland fonts-dejavu-core fonts-liberation2
@@ -49,7 +50,10 @@ headless=(googletest libgtest-dev)
 # and checker; Clang and its runtimes for fuzzing (the
 # unversioned name follows each release's Clang), Valgrind; the X headers of
 # the benchmarks' watchers and the soak's player; the style and script checks
-# (git lists the scripts); the desktops' sound servers.
+# (git lists the scripts); the desktops' sound servers; KDE Plasma's window
+# manager on Wayland and X11 with its Xwayland and Breeze frames, and what a
+# Plasma desktop gives its programs: the Qt platform theme, the desktop
+# portal's settings, and Qt's SVG image plugin for the theme's icons.
 test=(
   "${headless[@]}"
   xvfb xauth xdotool x11-utils imagemagick openbox icewm mutter fonts-cantarell weston xrestop
@@ -59,7 +63,15 @@ test=(
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
   clang-format shellcheck git
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
+  kwin-wayland kwin-x11 xwayland kwin-style-breeze plasma-integration xdg-desktop-portal-gtk
 )
+# Debian 12 keeps Qt's SVG plugins in the library's own package; KWin 6
+# (Debian 13) scales its screen through kscreen-doctor, and X11 programs by
+# the fonts' resolution (xrdb).
+case $codename in
+  bookworm) test+=(libqt6svg6) ;;
+  *) test+=(qt6-svg-plugins libkscreen-bin x11-xserver-utils) ;;
+esac
 
 [ $# -gt 0 ] || set -- play test
 packages=()

@@ -5,8 +5,10 @@
 #include "FormAccessible.h"
 #include "HeldModifiers.h"
 #include "MediaService.h"
+#include "ModalActivation.h"
 #include "ShutdownSignals.h"
 #include "TForm.h"
+#include "X11Window.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -29,6 +31,7 @@ void TApplication::Initialize()
     SetExceptionReporter([](const std::exception& E) { Application->HandleException(E); });
     FormAccessible::Install();
     HeldModifiers::Install();
+    ModalActivation::Install();
     ShutdownSignals::Install([this] { CloseOnSignal(); });
 }
 
@@ -60,6 +63,9 @@ void TApplication::Run()
 {
     if (!mainForm_)
         return;
+    // Named before the window is mapped: KWin reads it as it takes the window on.
+    mainForm_->winId();
+    X11Window::NameDesktopFile(mainForm_->windowHandle(), QGuiApplication::desktopFileName());
     mainForm_->show();
     mainForm_->activateWindow();
     // The sound service loads beside the game once the window is up, so that

@@ -3,15 +3,16 @@
 
 #include "Dispatch.h"
 #include "HeldModifiers.h"
+#include "ScreenCentring.h"
 #include "TGraphicControl.h"
 #include "TMainMenu.h"
+#include "Trace.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 
@@ -166,6 +167,13 @@ void TForm::ApplyClientSize(int clientWidth, int clientHeight)
     }
     clientWidth_ = clientWidth;
     clientHeight_ = clientHeight;
+    Resized();
+}
+
+void TForm::Resized()
+{
+    // What the client area came to, for the tests that read it on a desktop.
+    Trace::Line("client", QStringLiteral("%1x%2 %3").arg(clientWidth_).arg(clientHeight_).arg(windowTitle()));
     Fire(OnResize, this);
 }
 
@@ -200,11 +208,8 @@ void TForm::GiveFocus()
 void TForm::FirstShowing()
 {
     shown_ = true;
-    if (position_ == poScreenCenter) {
-        CentreOnScreen();
-        centrePending_ = true;
-        windowHandle()->installEventFilter(this);
-    }
+    if (position_ == poScreenCenter)
+        ScreenCentring::Begin(windowHandle());
     // The first showing gives OnResize its first run, before the first paint;
     // a launcher that shows the window at another size makes it a change.
     const int w = width();
@@ -212,28 +217,7 @@ void TForm::FirstShowing()
     if (w != clientWidth_ || h != clientHeight_)
         ApplyClientSize(w, h);
     else
-        Fire(OnResize, this);
-}
-
-void TForm::CentreOnScreen()
-{
-    // The window's own frame, once the window manager has reported it.
-    QWindow* window = windowHandle();
-    const QRect screen = this->screen()->geometry();
-    const QSize outer = window->frameGeometry().size();
-    window->setFramePosition(QPoint(screen.x() + std::max(0, (screen.width() - outer.width()) / 2),
-        screen.y() + std::max(0, (screen.height() - outer.height()) / 2)));
-}
-
-bool TForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // The first exposure comes once the window manager has framed the window.
-    if (centrePending_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        centrePending_ = false;
-        windowHandle()->removeEventFilter(this);
-        CentreOnScreen();
-    }
-    return QWidget::eventFilter(watched, event);
+        Resized();
 }
 
 void TForm::keyPressEvent(QKeyEvent* event)

@@ -72,15 +72,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int MenuBarHeight(int width) const;
     void PlaceMenuBar();
     void ApplyClientSize(int clientWidth, int clientHeight);
+    void Resized();
     void FirstShowing();
     void GiveFocus();
-    void CentreOnScreen();
     void BelongToMainForm();
     static TForm* MainWindow();
 
@@ -93,9 +92,6 @@ private:
     TPosition position_ = poDesigned;
     TBorderStyle borderStyle_ = bsSizeable;
     bool shown_ = false;
-    // Centred before the window manager framed it: centred again, frame and
-    // all, once the window is on screen.
-    bool centrePending_ = false;
     bool mainForm_ = false;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;
