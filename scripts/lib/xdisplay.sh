@@ -7,7 +7,8 @@
 #   check NAME CMD...      count CMD's success or failure, said as NAME
 #   finish                 the closing count; fails if any check failed
 #   wait_until SECS CMD... true as soon as CMD succeeds, false after SECS
-#   start_xvfb             a private Xvfb: DISPLAY and $xvfb_pid set
+#   start_xvfb [WxH]       a private Xvfb (1024x768 unless given): DISPLAY and
+#                          $xvfb_pid set
 #   start_display [WM]     start_xvfb, and openbox (or WM) managing it
 #   launch_game DIR LOG CMD...  the game started in DIR: $game_pid, $win set
 #   pick_from_menu KEY ITEM   opens a menu with KEY and, once it is up, picks ITEM
@@ -61,7 +62,7 @@ wait_until() {
 # up would cut off the window manager then connecting. -noreset keeps it up.
 start_xvfb() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   pids+=("$xvfb_pid")
   if ! wait_until 10 test -s "$work/display"; then
