@@ -5,6 +5,7 @@
 #include "HeldModifiers.h"
 #include "TGraphicControl.h"
 #include "TMainMenu.h"
+#include "Trace.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -166,6 +167,12 @@ void TForm::ApplyClientSize(int clientWidth, int clientHeight)
     }
     clientWidth_ = clientWidth;
     clientHeight_ = clientHeight;
+    Resized();
+}
+
+void TForm::Resized()
+{
+    Trace::Line("client", QStringLiteral("%1x%2 %3").arg(clientWidth_).arg(clientHeight_).arg(windowTitle()));
     Fire(OnResize, this);
 }
 
@@ -212,7 +219,7 @@ void TForm::FirstShowing()
     if (w != clientWidth_ || h != clientHeight_)
         ApplyClientSize(w, h);
     else
-        Fire(OnResize, this);
+        Resized();
 }
 
 void TForm::CentreOnScreen()

@@ -78,6 +78,7 @@ private:
     int MenuBarHeight(int width) const;
     void PlaceMenuBar();
     void ApplyClientSize(int clientWidth, int clientHeight);
+    void Resized();
     void FirstShowing();
     void GiveFocus();
     void CentreOnScreen();
