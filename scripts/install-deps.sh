@@ -43,7 +43,9 @@ headless=(googletest libgtest-dev)
 # checker; Clang and its runtimes for fuzzing (the
 # unversioned name follows each release's Clang), Valgrind; the X headers of
 # the benchmarks' watchers and the soak's player; the style and script checks
-# (git lists the scripts); the desktops' sound servers.
+# (git lists the scripts); the desktops' sound servers; GNOME Shell with
+# Xwayland, which Debian 13's shell only recommends, and gjs, which stands in
+# for the desktop portal's settings.
 test=(
   "${headless[@]}"
   xvfb xauth xdotool x11-utils imagemagick openbox icewm weston xrestop
@@ -53,6 +55,7 @@ test=(
   libx11-dev libxdamage-dev libxext-dev libxtst-dev
   clang-format shellcheck git
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
+  gnome-shell xwayland gjs
 )
 
 [ $# -gt 0 ] || set -- play test

@@ -31,6 +31,8 @@
 # the shell hands them to the focused client, as it would a keyboard's.
 
 gnome_shell_user=""
+gnome_session_bus=""
+gnome_system_bus=""
 
 # gnome_runs_as: the shell runs as an ordinary user. GNOME Shell 48 puts a
 # warning banner over the screen for root, so a test run as root (as CI runs)
@@ -38,6 +40,7 @@ gnome_shell_user=""
 gnome_runs_as() {
   if [ "$(id -u)" -eq 0 ]; then
     gnome_shell_user=nobody
+    # shellcheck disable=SC2154  # xdisplay.sh's scratch folder
     chmod 711 "$work"
   fi
 }
@@ -67,6 +70,34 @@ EOF
   printf -v "gnome_$1_bus" 'unix:path=%s' "$socket"
 }
 
+# The desktop portal's settings, as xdg-desktop-portal-gnome gives them:
+# GNOME's own title bar buttons. Qt 6.8's Adwaita title bar takes its buttons
+# from there, and draws none without it.
+gnome_portal() {
+  cat >"$gnome_dir/portal.js" <<'EOF'
+const { Gio, GLib } = imports.gi;
+const settings = { 'org.gnome.desktop.wm.preferences': { 'button-layout': 'appmenu:close' } };
+const wanted = names => Object.keys(settings).filter(n => names.length === 0 || names.includes(n));
+const portal = Gio.DBusExportedObject.wrapJSObject(`<node><interface name="org.freedesktop.portal.Settings">
+  <method name="ReadAll"><arg type="as" direction="in"/><arg type="a{sa{sv}}" direction="out"/></method>
+  <method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
+  <method name="ReadOne"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
+  <signal name="SettingChanged"><arg type="s"/><arg type="s"/><arg type="v"/></signal>
+  <property name="version" type="u" access="read"/></interface></node>`, {
+  ReadAll: names => Object.fromEntries(wanted(names).map(n => [n, Object.fromEntries(
+    Object.entries(settings[n]).map(([k, v]) => [k, new GLib.Variant('s', v)]))])),
+  Read: (n, k) => new GLib.Variant('v', new GLib.Variant('s', settings[n][k])),
+  ReadOne: (n, k) => new GLib.Variant('s', settings[n][k]),
+  version: 2,
+});
+Gio.bus_own_name(Gio.BusType.SESSION, 'org.freedesktop.portal.Desktop', Gio.BusNameOwnerFlags.NONE,
+  connection => portal.export(connection, '/org/freedesktop/portal/desktop'), null, null);
+new GLib.MainLoop(null, false).run();
+EOF
+  DBUS_SESSION_BUS_ADDRESS=$gnome_session_bus gjs "$gnome_dir/portal.js" >"$gnome_dir/portal.log" 2>&1 &
+  pids+=($!)
+}
+
 # The shell's settings, in GLib's keyfile backend: no animations (a window
 # is where it ends at once), no screen lock or blanking, no welcome tour,
 # and fractional scales allowed.
@@ -88,7 +119,7 @@ EOF
 }
 
 start_gnome() {
-  needs gnome-shell Xvfb dbus-daemon gdbus xdotool import
+  needs gnome-shell gjs Xvfb dbus-daemon dbus-send xdotool import
   gnome_scale=${1:-1}
   gnome_version=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
   # The screen keeps its 1280x1024 logical pixels at every scale.
@@ -107,6 +138,7 @@ start_gnome() {
   start_xvfb "${width}x$height"
   gnome_bus session
   gnome_bus system
+  gnome_portal
   local as=()
   [ -z "$gnome_shell_user" ] || as=(setpriv --reuid="$gnome_shell_user" --regid=nogroup --clear-groups)
   # --unsafe-mode lets the test ask the shell where its windows are (Eval).
@@ -175,6 +207,7 @@ gnome_window() {
   local id k x y w h f c t
   while read -r id k x y w h f c t; do
     [ "$t" = "$1" ] || continue
+    # shellcheck disable=SC2034  # for the caller
     win_id=$id win_type=$k win_x=$x win_y=$y win_w=$w win_h=$h win_focus=$f win_client=$c
     return 0
   done < <(gnome_windows)

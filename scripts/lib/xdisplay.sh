@@ -60,6 +60,7 @@ wait_until() {
 # An X server resets itself when its last client leaves, and drops whoever
 # connects meanwhile: the first xprop that asks whether the window manager is
 # up would cut off the window manager then connecting. -noreset keeps it up.
+# shellcheck disable=SC2120  # a size is given by gnome.sh
 start_xvfb() {
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
