@@ -137,6 +137,9 @@ over_game() {
   gnome_window "$game" && [ $((middle - win_x - win_w / 2)) -ge -1 ] && [ $((middle - win_x - win_w / 2)) -le 1 ]
 }
 game_ended() { game_gone && wait "$game_pid"; }
+# end_game: a game that a failed check left running ends, so that the next
+# one's window is the only one.
+end_game() { game_gone || { kill -KILL "$game_pid"; wait_until 20 game_gone; }; }
 
 start_game "$work/with_sounds"
 check "the game's title" shown "$game"
@@ -184,10 +187,12 @@ check "Alt+J, N starts a game" moving
 xdotool key alt+j
 wait_until 5 menu_open && xdotool key s
 check "Salir: exit code 0" wait_until 20 game_ended
+end_game
 
 start_game "$work/with_sounds"
 close_box "$game"
 check "the close box: exit code 0" wait_until 20 game_ended
+end_game
 
 # A missing sound: the report is modal, above the game, with its caption and
 # the stop sign.
