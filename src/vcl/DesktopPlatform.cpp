@@ -21,8 +21,8 @@ QByteArray For(const QProcessEnvironment& environment, bool qtDrawsGnomeTitleBar
     const bool gnome = environment.value(QStringLiteral("XDG_CURRENT_DESKTOP"))
                            .split(QLatin1Char(':'))
                            .contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
-    const bool wayland = has("WAYLAND_DISPLAY")
-        || environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
+    const bool wayland
+        = has("WAYLAND_DISPLAY") || environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
     if (has("QT_QPA_PLATFORM") || !gnome || !wayland || !has("DISPLAY") || qtDrawsGnomeTitleBars)
         return {};
     return QByteArrayLiteral("xcb;wayland");
