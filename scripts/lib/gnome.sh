@@ -24,7 +24,8 @@
 #                         wayland or x11)
 #   gnome_window TITLE    sets win_x, win_y, win_w, win_h, win_focus,
 #                         win_client, win_id for the window of that title
-#   gnome_shot FILE       a picture of the shell's whole screen
+#   gnome_shot FILE       a picture of the shell's whole screen, in the
+#                         screen's pixels (gnome_px N: N logical pixels there)
 #   gnome_click X Y       a click at that logical place, the pointer at rest
 #                         over it first; gnome_key KEY... keys as xdotool's
 # xdotool's keys and clicks go to the Xvfb, whose only window is the shell's:
@@ -119,7 +120,7 @@ EOF
 }
 
 start_gnome() {
-  needs gnome-shell gjs Xvfb dbus-daemon dbus-send xdotool import
+  needs gnome-shell gjs Xvfb dbus-daemon dbus-send xdotool
   gnome_scale=${1:-1}
   gnome_version=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
   # The screen keeps its 1280x1024 logical pixels at every scale.
@@ -132,10 +133,13 @@ start_gnome() {
   local runtime=$gnome_dir/runtime
   mkdir -p "$gnome_home" "$runtime"
   chmod 755 "$gnome_dir"
+  mkdir -m 1777 "$gnome_dir/shots"
   chmod 700 "$runtime"
   gnome_settings
   [ -z "$gnome_shell_user" ] || chown -R "$gnome_shell_user:" "$gnome_home" "$runtime"
-  start_xvfb "${width}x$height"
+  # The shell's window on the Xvfb shows the logical screen, pixel for
+  # pixel, at every scale: the keys and clicks go there.
+  start_xvfb 1280x1024
   gnome_bus session
   gnome_bus system
   gnome_portal
@@ -214,12 +218,21 @@ gnome_window() {
   return 1
 }
 
-gnome_shot() { import -window root "$1"; }
+# The shell's own screenshot: the screen's pixels at its scale (which the
+# nested window does not show), without the pointer. The shell writes it as
+# its own user, into a folder of the test's that it may write.
+gnome_shot() {
+  local shot=$gnome_dir/shots/screen.png
+  DBUS_SESSION_BUS_ADDRESS=$gnome_session_bus timeout 20 dbus-send --session --print-reply \
+    --dest=org.gnome.Shell.Screenshot /org/gnome/Shell/Screenshot org.gnome.Shell.Screenshot.ScreenshotArea \
+    int32:0 int32:0 int32:1280 int32:1024 boolean:false string:"$shot" >/dev/null &&
+    cp "$shot" "$1" && rm -f "$shot"
+}
 
-# Logical pixels to the Xvfb's, which are the screen's at the scale.
+# Logical pixels to the screenshot's, which are the screen's at the scale.
 gnome_px() { awk -v v="$1" -v s="$gnome_scale" 'BEGIN { printf "%d", v * s }'; }
 gnome_click() {
-  xdotool mousemove "$(gnome_px "$1")" "$(gnome_px "$2")"
+  xdotool mousemove "$1" "$2"
   sleep 0.3
   xdotool click 1
 }

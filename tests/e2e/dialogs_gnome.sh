@@ -69,11 +69,9 @@ client_size() { sed -n "s/^tarquel-trace .* client [0-9.]* \([0-9]*x[0-9]*\) $1\
 
 # strip NAME: the bottom of the game window, where the paddle is, without
 # the frame's corners and bottom edge, where a shadow may show the desktop.
-# The shell draws the pointer into its screen: it is moved off the game, and
-# the strip taken once two pictures in a row agree.
+# It is taken once two pictures in a row agree, the game's last frame shown.
 strip() {
   gnome_window "$game" || return 1
-  xdotool mousemove "$(gnome_px 1279)" "$(gnome_px 1023)"
   strip_shot "$1" && wait_until 5 strip_settled "$1"
 }
 strip_shot() {
@@ -206,7 +204,7 @@ check "the report has the keyboard" wait_until 5 has_keys quelvo
 gnome_window quelvo
 gnome_shot "$work/screen.png"
 red=$(convert "$work/screen.png" -crop "$(gnome_px "$win_w")x$(gnome_px "$win_h")+$(gnome_px "$win_x")+$(gnome_px "$win_y")" \
-  -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
+  -depth 8 txt:- | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2 \3/p' |
   awk '$1 > 150 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }')
 check "the report shows the stop sign ($red red pixels)" [ "$red" -ge "$(gnome_px "$(gnome_px 200)")" ]
 xdotool key alt+j
