@@ -11,19 +11,23 @@
 #                         gnome_wayland (the socket's path), gnome_x11 and
 #                         gnome_xauth (its Xwayland, which it starts when a
 #                         program first connects)
+#   stop_gnome            ends the shell, its buses and its Xvfb
 #   gnome_env MODE        the game's environment in a GNOME session: MODE
 #                         wayland (a Wayland client by QT_QPA_PLATFORM),
 #                         unset (QT_QPA_PLATFORM unset, as players have it) or
 #                         x11 (an X11 program on the Xwayland); prints
 #                         NAME=VALUE words for env
 #   gnome_eval JS         the value of the JavaScript JS inside the shell, as
-#                         JSON; fails if the shell throws
+#                         JSON; fails if the shell throws. gnome_lines JS:
+#                         the lines of the string JS gives
 #   gnome_windows         the windows the shell manages, one a line, topmost
-#                         first: "ID X Y W H FOCUS CLIENT TITLE" (the frame in
-#                         logical pixels; FOCUS 1 for the focused one; CLIENT
-#                         wayland or x11)
+#                         first: "ID TYPE X Y W H FOCUS CLIENT TITLE" (TYPE
+#                         normal, modal_dialog, dropdown_menu...; the frame
+#                         in logical pixels; FOCUS 1 for the focused one;
+#                         CLIENT wayland or x11)
 #   gnome_window TITLE    sets win_x, win_y, win_w, win_h, win_focus,
-#                         win_client, win_id for the window of that title
+#                         win_client, win_type, win_id for the window of
+#                         that title
 #   gnome_shot FILE       a picture of the shell's whole screen, in the
 #                         screen's pixels (gnome_px N: N logical pixels there)
 #   gnome_click X Y       a click at that logical place, the pointer at rest
@@ -32,6 +36,7 @@
 # the shell hands them to the focused client, as it would a keyboard's.
 
 gnome_shell_user=""
+gnome_pids=()
 gnome_session_bus=""
 gnome_system_bus=""
 
@@ -66,7 +71,7 @@ gnome_bus() {
 </busconfig>
 EOF
   dbus-daemon --config-file="$gnome_dir/$1.conf" --nofork --nopidfile >"$gnome_dir/$1-bus.log" 2>&1 &
-  pids+=($!)
+  gnome_pids+=($!)
   wait_until 10 test -S "$socket" || { echo "the private $1 bus did not start:"; cat "$gnome_dir/$1-bus.log"; exit 1; }
   printf -v "gnome_$1_bus" 'unix:path=%s' "$socket"
 }
@@ -96,7 +101,7 @@ Gio.bus_own_name(Gio.BusType.SESSION, 'org.freedesktop.portal.Desktop', Gio.BusN
 new GLib.MainLoop(null, false).run();
 EOF
   DBUS_SESSION_BUS_ADDRESS=$gnome_session_bus gjs "$gnome_dir/portal.js" >"$gnome_dir/portal.log" 2>&1 &
-  pids+=($!)
+  gnome_pids+=($!)
 }
 
 # The shell's settings, in GLib's keyfile backend: no animations (a window
@@ -129,6 +134,7 @@ start_gnome() {
   height=$(awk -v s="$gnome_scale" 'BEGIN { printf "%d", 1024 * s }')
   gnome_runs_as
   gnome_dir=$work/gnome
+  rm -rf "$gnome_dir"
   gnome_home=$gnome_dir/home
   local runtime=$gnome_dir/runtime
   mkdir -p "$gnome_home" "$runtime"
@@ -140,6 +146,7 @@ start_gnome() {
   # The shell's window on the Xvfb shows the logical screen, pixel for
   # pixel, at every scale: the keys and clicks go there.
   start_xvfb 1280x1024
+  gnome_pids=("$xvfb_pid")
   gnome_bus session
   gnome_bus system
   gnome_portal
@@ -153,7 +160,8 @@ start_gnome() {
     MUTTER_DEBUG_DUMMY_MODE_SPECS="${width}x$height" MUTTER_DEBUG_DUMMY_MONITOR_SCALES="$gnome_scale" \
     gnome-shell --nested --wayland --unsafe-mode --wayland-display=tarquel-gnome >"$gnome_dir/shell.log" 2>&1 &
   gnome_pid=$!
-  pids+=("$gnome_pid")
+  gnome_pids+=("$gnome_pid")
+  pids+=("${gnome_pids[@]}")
   gnome_wayland=$runtime/tarquel-gnome
   if ! wait_until 60 gnome_up; then
     echo "skipped: GNOME Shell $gnome_version did not start:"
@@ -165,6 +173,14 @@ start_gnome() {
   # It opens in the overview, which Escape leaves.
   gnome_key Escape
   wait_until 10 gnome_desktop_shown || { echo "the overview stayed open"; exit 1; }
+}
+
+# stop_gnome: the shell, its buses and its Xvfb end, so that another can start.
+stop_gnome() {
+  kill "${gnome_pids[@]}" 2>/dev/null
+  local pid
+  for pid in "${gnome_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  gnome_pids=()
 }
 
 gnome_up() { [ -S "$gnome_wayland" ] && [ "$(gnome_eval 'Main.layoutManager._startingUp' 2>/dev/null)" = false ]; }

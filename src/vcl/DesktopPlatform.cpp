@@ -13,7 +13,9 @@ namespace DesktopPlatform {
 // fixed instructions dialog. As an X11 program on GNOME's Xwayland the game
 // gets mutter's own frame, as every Qt 5 program did on GNOME ("Ignoring
 // XDG_SESSION_TYPE=wayland on Gnome", qguiapplication.cpp, Qt 5.15), and
-// Wayland is tried if X11 cannot be. Other desktops draw frames for their
+// Wayland is tried if X11 cannot be. The price is on a scaled screen: mutter
+// 43 scales an X11 window up from Qt's drawing at 100 %, softer than Qt's
+// own Wayland drawing at 200 %. Other desktops draw frames for their
 // Wayland clients, and a newer Qt draws GNOME's: Wayland stays.
 QByteArray For(const QProcessEnvironment& environment, bool qtDrawsGnomeTitleBars)
 {
