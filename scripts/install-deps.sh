@@ -53,7 +53,9 @@ headless=(googletest libgtest-dev)
 # (git lists the scripts); the desktops' sound servers; KDE Plasma's window
 # manager on Wayland and X11 with its Xwayland and Breeze frames, and what a
 # Plasma desktop gives its programs: the Qt platform theme, the desktop
-# portal's settings, and Qt's SVG image plugin for the theme's icons.
+# portal's settings, and Qt's SVG image plugin for the theme's icons; GNOME
+# Shell (Debian 13's only recommends Xwayland), and gjs, which stands in for
+# the desktop portal's settings there.
 test=(
   "${headless[@]}"
   xvfb xauth xdotool x11-utils imagemagick openbox icewm mutter fonts-cantarell weston xrestop
@@ -64,6 +66,7 @@ test=(
   clang-format shellcheck git
   pipewire wireplumber pipewire-pulse pulseaudio pulseaudio-utils libasound2-plugins
   kwin-wayland kwin-x11 xwayland kwin-style-breeze plasma-integration xdg-desktop-portal-gtk
+  gnome-shell gjs
 )
 # Debian 12 keeps Qt's SVG plugins in the library's own package; KWin 6
 # (Debian 13) scales its screen through kscreen-doctor, and X11 programs by

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Tarquel: a ball, a paddle moved with "g" and "h", and three lives.
 #include "DesktopCheck.h"
+#include "DesktopPlatform.h"
 #include "TApplication.h"
 #include "acercade.h"
 #include "frm_quelvaro.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     // name: Qt would append it to every caption.
     QApplication::setApplicationName(QStringLiteral(TARQUEL_WM_CLASS));
     QGuiApplication::setDesktopFileName(QStringLiteral(TARQUEL_APP_ID));
+    DesktopPlatform::Choose();
     QApplication qt(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
 

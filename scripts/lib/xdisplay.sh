@@ -7,7 +7,8 @@
 #   check NAME CMD...      count CMD's success or failure, said as NAME
 #   finish                 the closing count; fails if any check failed
 #   wait_until SECS CMD... true as soon as CMD succeeds, false after SECS
-#   start_xvfb [WxH]       a private Xvfb (1024x768 unless given): DISPLAY and $xvfb_pid set
+#   start_xvfb [WxH]       a private Xvfb (1024x768 unless given): DISPLAY and
+#                          $xvfb_pid set
 #   start_display [WM]     start_xvfb, and openbox (or WM) managing it
 #   launch_game DIR LOG CMD...  the game started in DIR: $game_pid, $win set
 #   pick_from_menu KEY ITEM   opens a menu with KEY and, once it is up, picks ITEM

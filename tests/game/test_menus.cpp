@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The menus look like one program: the bar and its drop-downs in the game's
-// font, and no command left highlighted on the bar behind the dialog it opened.
+// font, no command left highlighted on the bar behind the dialog it opened,
+// and Escape closes a drop-down.
 #include "GameFixture.h"
 
 #include <QFontInfo>
@@ -71,6 +72,26 @@ TEST_F(MenuHighlight, NotBehindTheDialog)
             Bar()->setActiveAction(c.item->Action());
             c.item->Action()->trigger();
         });
+    }
+}
+
+// Escape closes the open drop-down, also when the desktop still reports
+// Alt held from the Alt+J that opened it (as GNOME 48 on Wayland does).
+TEST_F(MenuHighlight, EscapeClosesTheDropDown)
+{
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+    };
+    QMenu* dropDown = form1->mnuJuego->Submenu();
+    for (const Case& c : {Case{"Escape", Qt::NoModifier}, Case{"EscapeWithAltStillReported", Qt::AltModifier},
+             Case{"EscapeWithAltAndShiftReported", Qt::AltModifier | Qt::ShiftModifier}}) {
+        SCOPED_TRACE(c.name);
+        Bar()->setActiveAction(dropDown->menuAction());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dropDown->isVisible(); }, 5000));
+        QTest::keyClick(dropDown, Qt::Key_Escape, c.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dropDown->isVisible(); }, 5000));
+        dropDown->hide();
     }
 }
 
