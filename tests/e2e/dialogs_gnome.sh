@@ -200,13 +200,18 @@ check "a missing sound: the report, captioned quelvo" wait_until 30 shown quelvo
 check "the report above the game" on_top quelvo
 check "the report has the keyboard" wait_until 5 has_keys quelvo
 # The sign is a red disc: some 200 red pixels at least, the screen's pixels
-# at its scale.
-gnome_window quelvo
-gnome_shot "$work/screen.png"
-red=$(convert "$work/screen.png" -crop "$(gnome_px "$win_w")x$(gnome_px "$win_h")+$(gnome_px "$win_x")+$(gnome_px "$win_y")" \
-  -depth 8 txt:- | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2 \3/p' |
-  awk '$1 > 150 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }')
-check "the report shows the stop sign ($red red pixels)" [ "$red" -ge "$(gnome_px "$(gnome_px 200)")" ]
+# at its scale, once the box is on screen: on GNOME 43 with the game on
+# Wayland, about one picture in fifty taken as soon as the shell had given
+# the box the keyboard showed no sign yet.
+sign_shown() {
+  gnome_window quelvo && gnome_shot "$work/screen.png" || return 1
+  red=$(convert "$work/screen.png" -crop "$(gnome_px "$win_w")x$(gnome_px "$win_h")+$(gnome_px "$win_x")+$(gnome_px "$win_y")" \
+    -depth 8 txt:- | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2 \3/p' |
+    awk '$1 > 150 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }')
+  [ "$red" -ge "$(gnome_px "$(gnome_px 200)")" ]
+}
+check "the report shows the stop sign" wait_until 5 sign_shown
+echo "the report: $red red pixels"
 xdotool key alt+j
 sleep 1
 check "behind the report the game's menu keys do nothing" no_menu
