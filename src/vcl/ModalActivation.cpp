@@ -92,7 +92,11 @@ void ModalActivation::Activated(QWidget* window)
     // keyboard to the blocked window the player clicked. Asked once per
     // activation: a compositor that refuses is not asked again. Asked after
     // Qt's own requests for the clicked window: KWin honours only the
-    // activation token it handed out last.
+    // activation token it handed out last. GNOME 43 honours a token sealed
+    // with the serial of the click's press only, and Qt 6.4 seals it with
+    // the last input event's: when the press and the release reach the game
+    // together (as a synthetic click's do) GNOME refuses, and the dialog only
+    // asks for attention (tests/e2e/repro/modal_click.sh).
     QWindow* modal = QGuiApplication::modalWindow();
     if (QGuiApplication::platformName() == QLatin1String("xcb") || !modal || !window->windowHandle())
         return;

@@ -32,6 +32,7 @@ void TApplication::Initialize()
     FormAccessible::Install();
     HeldModifiers::Install();
     ModalActivation::Install();
+    X11Window::KeepWindowTypes();
     ShutdownSignals::Install([this] { CloseOnSignal(); });
 }
 

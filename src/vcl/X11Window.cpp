@@ -2,7 +2,9 @@
 #include "X11Window.h"
 
 #include <QGuiApplication>
+#include <QEvent>
 #include <QString>
+#include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,40 @@ xcb_connection_t* Connection()
 }
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// Qt 6.4 gives an X11 window the type that its widget's window-type
+// attributes ask for when one of them changes, and means to when it makes
+// the widget's native window, but does so before the window is there: the
+// type is lost. A menu's native window is made anew each time it opens, so
+// the menu bar's drop-down was a plain window to the window manager from its
+// second opening on, and the credits' context menu always (a bare Qt program
+// shows it: tests/e2e/repro/menu_type.sh); mutter keeps no menu in its list
+// of windows then, and shadows or fades of menus pass them by. Setting an
+// attribute again once the new window is there, before it is shown, types
+// it. Debian 13's Qt 6.8 types the drop-down itself.
+class WindowTypes : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::WinIdChange || !widget || !widget->isWindow() || !widget->internalWinId())
+            return false;
+        for (int type = Qt::WA_X11NetWmWindowTypeDesktop; type <= Qt::WA_X11NetWmWindowTypeDND; ++type) {
+            const auto attribute = static_cast<Qt::WidgetAttribute>(type);
+            if (widget->testAttribute(attribute)) {
+                widget->setAttribute(attribute, false);
+                widget->setAttribute(attribute, true);
+                break;
+            }
+        }
+        return false;
+    }
+};
+
+WindowTypes* s_types = nullptr;
 
 xcb_atom_t Atom(xcb_connection_t* x, const char* name)
 {
@@ -68,4 +104,12 @@ void X11Window::RepeatFocusIn(const QWindow* window)
     event.mode = XCB_NOTIFY_MODE_NORMAL;
     xcb_send_event(x, 0, event.event, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&event));
     xcb_flush(x);
+}
+
+void X11Window::KeepWindowTypes()
+{
+    if (s_types || !Connection())
+        return;
+    s_types = new WindowTypes(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(s_types);
 }

@@ -16,4 +16,8 @@ bool HasInputFocus(const QWindow* window);
 // Tells Qt again that the window has the keyboard focus, as the X server
 // would have when it gave it the focus.
 void RepeatFocusIn(const QWindow* window);
+// From now on each window of the application is of the type its widget asks
+// the window manager for (_NET_WM_WINDOW_TYPE: a drop-down menu, a popup
+// menu...) each time its native window is made.
+void KeepWindowTypes();
 }  // namespace X11Window

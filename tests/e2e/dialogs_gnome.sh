@@ -110,6 +110,18 @@ ignores_keys() { strip blocked && xdotool key h && sleep 1 && strip blocked_afte
 # opens_menu: Alt+J opens the game's menu; closes_menu: Escape closes it.
 opens_menu() { xdotool key alt+j && wait_until 5 menu_open; }
 closes_menu() { xdotool key Escape && wait_until 5 no_menu; }
+# player_click NAME X Y: a player's click at that place, the button held
+# until the window NAME has the keyboard (5 seconds at most). GNOME 43 lets
+# the game hand the keyboard to its dialog only while the press is the last
+# thing the game heard (tests/e2e/repro/modal_click.sh); a hand's click lasts
+# that long, xdotool's press and release together do not.
+player_click() {
+  xdotool mousemove "$2" "$3"
+  sleep 0.3
+  xdotool mousedown 1
+  wait_until 5 has_keys "$1"
+  xdotool mouseup 1
+}
 # click_game TITLE: a click on the game window where that window leaves it free.
 click_game() {
   gnome_window "$1" || return 1
@@ -118,7 +130,7 @@ click_game() {
   for x in $((win_x + 30)) $((win_x + win_w - 30)); do
     for y in $((win_y + win_h - 60)) $((win_y + win_h / 2)); do
       [ "$x" -ge "$dx" ] && [ "$x" -le $((dx + dw)) ] && [ "$y" -ge "$dy" ] && [ "$y" -le $((dy + dh)) ] && continue
-      gnome_click "$x" "$y"
+      player_click "$1" "$x" "$y"
       return 0
     done
   done
@@ -200,13 +212,18 @@ check "a missing sound: the report, captioned quelvo" wait_until 30 shown quelvo
 check "the report above the game" on_top quelvo
 check "the report has the keyboard" wait_until 5 has_keys quelvo
 # The sign is a red disc: some 200 red pixels at least, the screen's pixels
-# at its scale.
-gnome_window quelvo
-gnome_shot "$work/screen.png"
-red=$(convert "$work/screen.png" -crop "$(gnome_px "$win_w")x$(gnome_px "$win_h")+$(gnome_px "$win_x")+$(gnome_px "$win_y")" \
-  -depth 8 txt:- | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2 \3/p' |
-  awk '$1 > 150 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }')
-check "the report shows the stop sign ($red red pixels)" [ "$red" -ge "$(gnome_px "$(gnome_px 200)")" ]
+# at its scale, once the box is on screen: on GNOME 43 with the game on
+# Wayland, about one picture in fifty taken as soon as the shell had given
+# the box the keyboard showed no sign yet.
+sign_shown() {
+  gnome_window quelvo && gnome_shot "$work/screen.png" || return 1
+  red=$(convert "$work/screen.png" -crop "$(gnome_px "$win_w")x$(gnome_px "$win_h")+$(gnome_px "$win_x")+$(gnome_px "$win_y")" \
+    -depth 8 txt:- | sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1 \2 \3/p' |
+    awk '$1 > 150 && $2 < 90 && $3 < 90 { n++ } END { print n + 0 }')
+  [ "$red" -ge "$(gnome_px "$(gnome_px 200)")" ]
+}
+check "the report shows the stop sign" wait_until 5 sign_shown
+echo "the report: $red red pixels"
 xdotool key alt+j
 sleep 1
 check "behind the report the game's menu keys do nothing" no_menu

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The dialogs and the report under a real X11 window manager: a click on the
 # game never buries a dialog, a minimized dialog stays modal, the windows open
-# where they belong with the caption buttons they ask for, the report takes its
-# caption from the program's name, and a signal ends the game with exit code 0.
+# where they belong with the caption buttons they ask for, each menu is a menu
+# to the window manager each time it opens, the report takes its caption
+# from the program's name, and a signal ends the game with exit code 0.
 # Usage: dialogs_x11.sh QUELVO SOUND_FOLDER [WINDOW_MANAGER]
 set -uo pipefail
 quelvo=$(realpath "$1")
@@ -132,6 +133,42 @@ wait "$game_pid"
 
 # The rest does not depend on the window manager: one run is enough.
 [ "$wm" = openbox ] || { finish; exit; }
+
+# Each menu tells the window manager what it is, each time it opens: Qt
+# makes its window anew every time. popup_is TYPE: the game shows an
+# override-redirect window, $popup, whose first type is TYPE. closed: that
+# window is gone, not only hidden: Qt has let go of the pointer and keys.
+popup_is() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null); do
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' || continue
+    popup=$w
+    [ "$(xprop -id "$w" _NET_WM_WINDOW_TYPE | sed -n 's/.*= \([A-Z_]*\).*/\1/p')" = "$1" ]
+    return
+  done
+  return 1
+}
+closed() { ! xwininfo -id "$popup" >/dev/null 2>&1; }
+start_game "$work/with_sounds"
+for opening in first second third; do
+  xdotool key alt+j
+  check "the menu's $opening opening: a drop-down menu" wait_until 10 popup_is _NET_WM_WINDOW_TYPE_DROPDOWN_MENU
+  xdotool key Escape Escape
+  wait_until 10 closed
+done
+# The credits' context menu opens once with the mouse, once with the Menu
+# key: two right clicks that close would be a double click.
+xdotool key alt+a; dialog_up "$about"
+geometry "$dialog"
+for opening in "a right click:click 3" "the Menu key:key Menu"; do
+  # shellcheck disable=SC2086  # xdotool's command and its argument
+  xdotool mousemove $((x + 60)) $((y + 16)) ${opening#*:}
+  check "the credits' context menu, opened by ${opening%%:*}: a popup menu" wait_until 10 popup_is _NET_WM_WINDOW_TYPE_POPUP_MENU
+  xdotool key Escape
+  wait_until 10 closed
+done
+press_button "$dialog" 112 96; wait_until 5 dialog_gone "$about"
+kill -TERM "$game_pid"; wait "$game_pid"
 
 # The report's caption under four program names, from a folder without sounds.
 report_up() {
