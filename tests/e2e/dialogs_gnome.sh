@@ -37,7 +37,7 @@ game='Tarquel  Ver 1.0      por el Taller de Juegos Tarquel'
 instructions='Instrucciones del Juego Tarquel'
 about='A cerca de..'
 # Left to itself on GNOME, the game is an X11 program where Qt's Wayland
-# client has no GNOME title bar of its own (TApplication::ChoosePlatform).
+# client has no GNOME title bar of its own (DesktopPlatform::Choose).
 client=$mode
 if [ "$mode" = unset ]; then
   client=wayland
