@@ -146,6 +146,23 @@ over_game() {
   local middle=$((win_x + win_w / 2))
   gnome_window "$game" && [ $((middle - win_x - win_w / 2)) -ge -1 ] && [ $((middle - win_x - win_w / 2)) -le 1 ]
 }
+window_gone() { ! gnome_windows | awk -v id="$1" '$1 == id { found = 1 } END { exit !found }'; }
+# menu_after_reports: Alt+J opens the menu once no report is up. The ticks go
+# on behind a report, and the cues that fail meanwhile are told in one
+# further report as it closes, which Enter closes in turn.
+menu_after_reports() {
+  local id
+  for _ in 1 2 3 4 5; do
+    if gnome_window quelvo; then
+      id=$win_id
+      xdotool key Return
+      wait_until 10 window_gone "$id" || return 1
+    elif opens_menu; then
+      return 0
+    fi
+  done
+  return 1
+}
 game_ended() { game_gone && wait "$game_pid"; }
 # end_game: a game that a failed check left running ends, so that the next
 # one's window is the only one.
@@ -227,9 +244,11 @@ echo "the report: $red red pixels"
 xdotool key alt+j
 sleep 1
 check "behind the report the game's menu keys do nothing" no_menu
+gnome_window quelvo
+report_id=$win_id
 xdotool key Return
-check "Enter closes the report" wait_until 10 not_shown quelvo
-check "then Alt+J opens the menu" opens_menu
+check "Enter closes the report" wait_until 10 window_gone "$report_id"
+check "then Alt+J opens the menu" menu_after_reports
 closes_menu
 kill -TERM "$game_pid"
 check "SIGTERM: exit code 0" wait_until 20 game_ended

@@ -174,14 +174,19 @@ red_pixels() {
     convert "$work/report.png" -depth 8 txt:- |
     awk -F'[(,)]' 'NR > 1 && $3 > 150 && $4 < 90 && $5 < 90 {n++} END {print n + 0}'
 }
+# report_closed: the report is gone, or a further one opened, as one does
+# when it closes to tell the cues that failed behind it.
+reports() { grep -c '^tarquel-trace [0-9.]* report ' "$work/game.log"; }
+report_closed() { kwin_gone "$report" || [ "$(reports)" -gt "$reports_before" ]; }
 start_game "$work/no_sounds"
 menu n
 check "the report: captioned quelvo, after the program" wait_until 20 kwin_shown "$report"
 check "the report: above the game" kwin_above "$report" "$game"
 check "the report: a stop sign" [ "$(red_pixels)" -gt 100 ]
 click_game
+reports_before=$(reports)
 xdotool key Return
-check "the report: Enter closes it after a click on the game" wait_until 10 kwin_gone "$report"
+check "the report: Enter closes it after a click on the game" wait_until 10 report_closed
 kill -TERM "$game_pid"
 game_exit
 check "SIGTERM: exit code 0" [ $? -eq 0 ]
