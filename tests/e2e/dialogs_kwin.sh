@@ -51,11 +51,17 @@ paddle_x() {
     awk 'NR == 2 {ground = $3} NR > 1 && $3 != ground {split($1, at, ","); print at[1]; exit}'
 }
 paddle_changed() { [ "$(paddle_x)" != "$1" ]; }
+# paddle_seen: the paddle is on the screen, its left edge in the caller's
+# before (a window just shown may not be drawn yet).
+paddle_seen() {
+  before=$(paddle_x)
+  [ -n "$before" ]
+}
 # moves_by_40: one "h" moves the paddle by exactly 40 pixels, however long it
 # takes to show: 80 would mean an earlier "h" was only late.
 moves_by_40() {
   local before after
-  before=$(paddle_x)
+  wait_until 10 paddle_seen || { echo "no paddle on the screen"; return 1; }
   xdotool key h
   wait_until 5 paddle_changed "$before" || return 1
   after=$(paddle_x)
@@ -182,7 +188,9 @@ start_game "$work/no_sounds"
 menu n
 check "the report: captioned quelvo, after the program" wait_until 20 kwin_shown "$report"
 check "the report: above the game" kwin_above "$report" "$game"
-check "the report: a stop sign" [ "$(red_pixels)" -gt 100 ]
+# The box is drawn a moment after it is shown: the sign is waited for.
+sign_shown() { [ "$(red_pixels)" -gt 100 ]; }
+check "the report: a stop sign" wait_until 5 sign_shown
 click_game
 reports_before=$(reports)
 xdotool key Return
