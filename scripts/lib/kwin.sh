@@ -116,7 +116,10 @@ scale_screen() {
     kscreen-doctor "output.X11-0.scale.$kwin_scale" >"$work/kscreen.log" 2>&1
   wait_until 10 screen_scaled || { echo "KWin's screen was not scaled to $kwin_scale:"; cat "$work/kscreen.log"; exit 1; }
   echo "Xft.dpi: $(device 96)" | xrdb -display "$xwayland_display" -merge
+  [ "$(xwayland_dpi)" = "$(device 96)" ] ||
+    { echo "KWin's Xwayland keeps no Xft.dpi of $(device 96): $(xrdb -display "$xwayland_display" -query)"; exit 1; }
 }
+xwayland_dpi() { xrdb -display "$xwayland_display" -query | sed -n 's/^Xft\.dpi:\t//p'; }
 screen_scaled() { [ "$(kwin_screen)" = "${screen_w}x$screen_h $kwin_scale" ]; }
 
 # KWin 6 starts its Xwayland when the first X11 program connects, and then
