@@ -13,8 +13,8 @@
 #   start_kwin wayland [SCALE] | x11   KWin on a 1280x1024 screen, or the
 #                          test skipped (exit 77) with one line saying why;
 #                          sets kwin_mode, kwin_version, kwin_scale,
-#                          screen_w, screen_h, and on Wayland wayland_display
-#                          and xwayland_display
+#                          screen_w, screen_h, and on Wayland kwin_pid,
+#                          wayland_display and xwayland_display
 #   launch_in_kwin MODE FOLDER LOG CMD...  the game's CMD started in FOLDER
 #                          as a player's desktop starts it, MODE being
 #                          wayland (Qt's Wayland platform), unset
@@ -48,7 +48,7 @@ start_kwin() {
   screen_w=1280 screen_h=1024
   local binary=kwin_$kwin_mode
   command -v "$binary" >/dev/null || { echo "skipped: $binary is missing (kwin-$kwin_mode)"; exit 77; }
-  needs Xvfb xdotool dbus-daemon dbus-send import
+  needs Xvfb xdotool xwininfo dbus-daemon dbus-send import
   mkdir -p "$work/kwin/runtime" "$work/kwin/home/.config"
   chmod 700 "$work/kwin/runtime"
   export XDG_RUNTIME_DIR=$work/kwin/runtime HOME=$work/kwin/home XDG_CONFIG_HOME=$work/kwin/home/.config
@@ -81,16 +81,19 @@ start_kwin() {
       [ "$kwin_scale" = 1 ] || { command -v kscreen-doctor && command -v xrdb; } >/dev/null ||
         { echo "skipped: KWin $kwin_version is scaled with kscreen-doctor (libkscreen-bin) and xrdb (x11-xserver-utils)"; exit 77; }
     fi
-    # The program it starts once Wayland and Xwayland are up tells their names.
-    "$work/kwin/kwin_wayland" --x11-display "$DISPLAY" --xwayland --socket tarquel-kwin \
+    # The program it starts once Wayland and Xwayland are up tells their names;
+    # the log tells when its Xwayland has started (start_xwayland).
+    QT_LOGGING_RULES=kwin_xwl.info=true "$work/kwin/kwin_wayland" --x11-display "$DISPLAY" --xwayland --socket tarquel-kwin \
       --width "$width" --height "$height" --scale "$scale" \
       --no-lockscreen --no-global-shortcuts --no-kactivities \
       "$work/kwin/env.sh $work/kwin/session.env" >"$work/kwin.log" 2>&1 </dev/null &
-    pids+=($!)
+    kwin_pid=$!
+    pids+=("$kwin_pid")
     wait_until 30 test -s "$work/kwin/session.env" || kwin_failed
     wayland_display=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$work/kwin/session.env")
     xwayland_display=$(sed -n 's/^DISPLAY=//p' "$work/kwin/session.env")
     wait_until 30 kwin_up || kwin_failed
+    [ "${kwin_version%%.*}" -lt 6 ] || ! command -v Xwayland >/dev/null || start_xwayland
     [ "$scale" = "$kwin_scale" ] || scale_screen
     # The pointer in KWin's window: the Xvfb has no window manager, and its
     # keys go where the pointer is.
@@ -113,8 +116,39 @@ scale_screen() {
     kscreen-doctor "output.X11-0.scale.$kwin_scale" >"$work/kscreen.log" 2>&1
   wait_until 10 screen_scaled || { echo "KWin's screen was not scaled to $kwin_scale:"; cat "$work/kscreen.log"; exit 1; }
   echo "Xft.dpi: $(device 96)" | xrdb -display "$xwayland_display" -merge
+  [ "$(xwayland_dpi)" = "$(device 96)" ] ||
+    { echo "KWin's Xwayland keeps no Xft.dpi of $(device 96): $(xrdb -display "$xwayland_display" -query)"; exit 1; }
 }
+xwayland_dpi() { xrdb -display "$xwayland_display" -query | sed -n 's/^Xft\.dpi:\t//p'; }
 screen_scaled() { [ "$(kwin_screen)" = "${screen_w}x$screen_h $kwin_scale" ]; }
+
+# KWin 6 starts its Xwayland when the first X11 program connects, and then
+# the scripts of /etc/xdg/Xwayland-session.d without waiting for them
+# (Xwayland::runXWaylandStartupScripts). gnome-settings-daemon's, 00-xrdb,
+# loads the system's X resources with xrdb -merge, which takes the resources
+# as it connects, runs the C preprocessor and writes them back whole: an
+# Xft.dpi merged meanwhile is lost, and X11 programs draw at 100 %. A Plasma
+# session's programs start after those scripts have ended, and so do the
+# tests': once KWin has logged its Xwayland up, a call it answers shows that
+# it has started every script, and their end is waited for.
+start_xwayland() {
+  if ! { xwininfo -display "$xwayland_display" -root >/dev/null 2>&1 &&
+    wait_until 30 grep -q 'Xwayland server started on display' "$work/kwin.log" && kwin_up &&
+    wait_until 30 xwayland_scripts_ended; }; then
+    echo "KWin's Xwayland did not start, or its start-up scripts did not end; KWin's children:"
+    kwin_children
+    exit 1
+  fi
+}
+# KWin's children, one a line: "PID STATE NAME".
+kwin_children() {
+  local child
+  cat "/proc/$kwin_pid/task/"*/children 2>/dev/null | tr ' ' '\n' | while read -r child; do
+    [ -z "$child" ] || sed -n 's/^\([0-9]*\) (\(.*\)) \([A-Z]\) .*/\1 \3 \2/p' "/proc/$child/stat" 2>/dev/null
+  done
+}
+# Ended, or ended and not yet reaped: none but Xwayland lives on.
+xwayland_scripts_ended() { ! kwin_children | awk '$2 != "Z" && $3 != "Xwayland" {found = 1} END {exit !found}'; }
 
 kwin_up() { kwin_call isScriptLoaded string:none >/dev/null 2>&1; }
 kwin_failed() {
