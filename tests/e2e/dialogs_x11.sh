@@ -68,6 +68,9 @@ within_one() { [ $(($1 - $2)) -ge -1 ] && [ $(($1 - $2)) -le 1 ]; }
 
 # The game window low on the screen, so that no dialog covers its paddle.
 start_game "$work/with_sounds"
+# KWin ties an X11 window to its launcher's entry (and so its icon) by this.
+check "the game names its desktop entry" \
+  [ "$(xprop -id "$win" _KDE_NET_WM_DESKTOP_FILE)" = '_KDE_NET_WM_DESKTOP_FILE(UTF8_STRING) = "io.github.tarquel.Tarquel"' ]
 xdotool windowmove --sync "$win" 380 290
 screen_w=$(xwininfo -root | awk '/^ +Width:/{print $2}')
 screen_h=$(xwininfo -root | awk '/^ +Height:/{print $2}')
