@@ -47,10 +47,13 @@ if [ -z "$bin" ]; then
 fi
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
 
+# settle: seconds a program is left after its window shows, for its start
+# to be over before it is measured.
 if [ "$quick" = 1 ]; then
-  launches=(--rounds 1 --keys 2) cpu_rounds=1 seconds=1 standing_rounds=1 standing=1
+  launches=(--rounds 1 --keys 2 --settle 100 --still 300) cpu_rounds=1 seconds=1 standing_rounds=1 standing=1
+  settle=0.5
 else
-  launches=(--rounds 10 --keys 30) cpu_rounds=5 seconds=10 standing_rounds=2 standing=10
+  launches=(--rounds 10 --keys 30) cpu_rounds=5 seconds=10 standing_rounds=2 standing=10 settle=2
 fi
 limits=(--start-limit 1.10 --memory-limit 1.15 --key-limit 1.10 --key-margin 16.7)
 cpu_limit=1.10
@@ -70,6 +73,8 @@ judge() {
 }
 # not_taken WHAT: a figure that could not be taken fails any run.
 not_taken() { echo "  $1: not taken"; missed=1; }
+# shellcheck source=lib/standing.sh
+source "$root/bench/lib/standing.sh"
 
 # Each desktop sets: kind (gnome or kwin), desktop (its name and version),
 # compositor (its process), modes, players (the mode players get).
@@ -169,7 +174,7 @@ cpu_turn() {
   local title=$floor_title command=(./bench_floor --move) server groups
   [ "$1" = game ] && title=$game_title command=(./bench_game)
   run "$title" "$2" /dev/null "${command[@]}" || return 1
-  sleep 2
+  sleep "$settle"
   server=$(x_server)
   groups=("$program" "$compositor" ${server:+"$server"})
   "$bin/cpu_clock" "$seconds" "${groups[@]}" | awk '
@@ -204,105 +209,6 @@ cpu_part() {
   done
   judge "$(at_most "$ratio" "$cpu_limit" && echo 1)"
   echo "  game / floor $ratio $(range "${ratios[@]}") (at most $cpu_limit: $said)  load $l to $(load)"
-}
-
-# switches PID [sound]: the context switches of the program's threads now
-# running, all of them, or its sound side's alone: every thread but its main
-# one and the sound service's own (which bear its name), Qt's, D-Bus's and
-# GLib's.
-switches() {
-  local total=0 task name
-  for task in /proc/"$1"/task/*; do
-    name=$(cat "$task/comm" 2>/dev/null) || continue
-    if [ "${2:-}" = sound ]; then
-      case "$name" in quelvo | bench_floor | QXcbEventQueue | QDBusConnection | WaylandEventThr | gmain | gdbus | dconf* | Qt*) continue ;; esac
-    fi
-    total=$((total + $(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status" 2>/dev/null || echo 0)))
-  done
-  echo "$total"
-}
-# still: "all sound" wake-ups of the program over $standing seconds.
-still() {
-  local all sound
-  all=$(switches "$program") sound=$(switches "$program" sound)
-  sleep "$standing"
-  echo "$(($(switches "$program") - all)) $(($(switches "$program" sound) - sound))"
-}
-# shellcheck disable=SC2317  # called through wait_until
-ticks() { grep -c '^tarquel-trace [0-9.]* tick ' "$work/standing.log"; }
-# ticks_stopped: the game's timer has ticked, and no more for 1.5 s.
-# shellcheck disable=SC2317  # called through wait_until
-ticks_stopped() {
-  local before
-  before=$(ticks)
-  sleep 1.5
-  [ "$before" -gt 0 ] && [ "$(ticks)" = "$before" ]
-}
-# standing_turn WHICH MODE: "all sound" wake-ups standing before a game.
-standing_turn() {
-  local command=(./bench_floor) title=$floor_title mode=$2
-  [ "$1" = game ] && command=(./quelvo) title=$game_title mode=$(as_players "$2")
-  run "$title" "$mode" /dev/null "${command[@]}" || return 1
-  sleep 2
-  still
-  end_program
-}
-since() { awk -v from="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%.2f", now - from }'; }
-sleep_until() { sleep "$(awk -v at="$1" -v now="$(since "$2")" 'BEGIN { printf "%.2f", (at > now ? at - now : 0) }')"; }
-# after_turn MODE: "all sound KEYS FROM": the game's wake-ups after a game
-# played to its end (three balls lost with the paddle left alone), once the
-# sound device had time to close, and when since its launch the game was
-# started (Alt+J, N) and the count began. after_turn MODE KEYS FROM: "all
-# sound" of the floor given the same keys at the same times: some of Qt's
-# own timers run out a while after a program starts.
-after_turn() {
-  local launched=$EPOCHREALTIME keys from
-  if [ $# = 1 ]; then
-    TARQUEL_TRACE=1 run "$game_title" "$(as_players "$1")" "$work/standing.log" ./quelvo || return 1
-    sleep 2
-    keys=$(since "$launched")
-  else
-    run "$floor_title" "$1" /dev/null ./bench_floor || return 1
-    keys=$2 from=$3
-    sleep_until "$keys" "$launched"
-  fi
-  xdotool key alt+j && sleep 0.5 && xdotool key n
-  if [ $# = 1 ]; then
-    wait_until 120 ticks_stopped || { end_program; return 1; }
-    sleep 7
-    from=$(since "$launched")
-  else
-    sleep_until "$from" "$launched"
-  fi
-  echo "$(still) $keys $from"
-  end_program
-}
-
-standing_part() {
-  local mode=$1 l r which all sound floors=() games=() sounds=() game floor text met=1 keys from
-  l=$(load)
-  for r in $(seq "$standing_rounds"); do
-    for which in $(turns "$r"); do
-      read -r all sound < <(standing_turn "$which" "$mode") || { not_taken "wake-ups of the $which"; return; }
-      if [ "$which" = floor ]; then floors+=("$all"); else games+=("$all") sounds+=("$sound"); fi
-    done
-  done
-  game=$(median "${games[@]}") floor=$(median "${floors[@]}")
-  sound=$(printf '%s\n' "${sounds[@]}" | sort -n | tail -1)
-  [ "$sound" = 0 ] && [ "$game" -le "$floor" ] || met=0
-  text="before a game: game $game, its sound side $sound; floor $floor"
-  if [ "$mode" = "$players" ] && [ "$quick" = 0 ]; then
-    if ! read -r game sound keys from < <(after_turn "$mode") ||
-      ! read -r floor _ < <(after_turn "$mode" "$keys" "$from"); then
-      not_taken "wake-ups after a game's end"
-      return
-    fi
-    [ "$sound" = 0 ] && [ "$game" -le "$floor" ] || met=0
-    text+="; after a game's end, from ${from%.*} s after the launch: game $game, its sound side $sound; floor $floor"
-  fi
-  echo "Wake-ups standing, over $standing s (the median of $standing_rounds turns, the sound side's most): $text"
-  judge "$met"
-  echo "  none on the sound side, no more than the floor's in all: $said  load $l to $(load)"
 }
 
 # desktop NAME: every mode on that desktop (quick: the players' alone).

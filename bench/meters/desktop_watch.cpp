@@ -7,14 +7,17 @@
 // frames are read off the screen (ScreenWatch), so that what is timed is
 // what the compositor shows, not what the client paints.
 //   desktop_watch [--title TEXT] [--rounds N] [--keys K] [--settle MS]
-//                 [--start-limit X] [--memory-limit X] [--key-limit X]
-//                 [--key-margin MS] -- LABEL COMMAND... -- LABEL COMMAND...
+//                 [--still MS] [--start-limit X] [--memory-limit X]
+//                 [--key-limit X] [--key-margin MS]
+//                 -- LABEL COMMAND... -- LABEL COMMAND...
 // The first program is the floor; the limits are ratios to it that the
 // others should meet, the margin how far their key p90 may lie beyond the
 // floor's. Each program is first launched once to find its paddle on
 // screen: the frame's row through the paddle, as the playfield stands and
-// after one "h". Exits 1 when a figure misses its limit, 3 when one could not
-// be taken.
+// after one "h", each taken once the screen has stood still for --still MS
+// (1000 unless given); --settle MS (300) is how long a launch's screen
+// stands before its keys. Exits 1 when a figure misses its limit, 3 when
+// one could not be taken.
 #include "Child.h"
 #include "Programs.h"
 #include "ScreenWatch.h"
@@ -55,15 +58,16 @@ double MsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// Waits for a frame that differs from `before`, then for the screen to stand.
-Picture NextStill(bench::ScreenWatch& watch, const Picture& before, const std::string& what)
+// Waits for a frame that differs from `before`, then for the screen to stand
+// still for quietMs.
+Picture NextStill(bench::ScreenWatch& watch, const Picture& before, double quietMs, const std::string& what)
 {
     const Clock::time_point deadline = In(20000);
     for (Picture now = watch.Screen(); now == before; now = watch.Screen()) {
         if (!watch.NextFrame(deadline))
             throw std::runtime_error(what);
     }
-    if (!watch.Settle(1000, In(20000)))
+    if (!watch.Settle(quietMs, In(20000)))
         throw std::runtime_error("the screen never stood still after " + what);
     return watch.Screen();
 }
@@ -92,15 +96,15 @@ struct Unsettled : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-Marks FindOnce(bench::ScreenWatch& watch, const bench::Program& program)
+Marks FindOnce(bench::ScreenWatch& watch, const bench::Program& program, double quietMs)
 {
     if (!watch.Settle(300, In(10000)))
         throw std::runtime_error("the screen never stood still");
     const Picture desktop = watch.Screen();
     bench::Child child(program.command);
-    const Picture drawn = NextStill(watch, desktop, program.label + " never showed a window");
+    const Picture drawn = NextStill(watch, desktop, quietMs, program.label + " never showed a window");
     watch.Type("h");
-    const Picture moved = NextStill(watch, drawn, "\"h\" moved nothing of " + program.label);
+    const Picture moved = NextStill(watch, drawn, quietMs, "\"h\" moved nothing of " + program.label);
     const bench::Box box = bench::Difference(drawn, moved);
     // One paddle's move is a strip of the paddle's height, much wider.
     constexpr int kTallest = 60;
@@ -119,12 +123,12 @@ Marks FindOnce(bench::ScreenWatch& watch, const bench::Program& program)
     return marks;
 }
 
-Marks Find(bench::ScreenWatch& watch, const bench::Program& program)
+Marks Find(bench::ScreenWatch& watch, const bench::Program& program, double quietMs)
 {
     constexpr int kTries = 3;
     for (int tried = 1;; ++tried) {
         try {
-            return FindOnce(watch, program);
+            return FindOnce(watch, program, quietMs);
         } catch (const Unsettled& e) {
             if (tried == kTries)
                 throw std::runtime_error(program.label + "'s paddle not found: " + e.what());
@@ -237,7 +241,7 @@ int main(int argc, char** argv)
         bench::ScreenWatch watch;
         std::vector<Marks> marks;
         for (const bench::Program& program : line.programs)
-            marks.push_back(Find(watch, program));
+            marks.push_back(Find(watch, program, line.Number("--still", 1000)));
         std::vector<Launches> results(line.programs.size());
         for (int round = 0; round < rounds; ++round) {
             for (const std::size_t i : bench::RoundOrder(line.programs.size(), round))
