@@ -187,7 +187,7 @@ cpu_turn() {
 }
 
 cpu_part() {
-  local mode=$1 l r which total own comp server ratio
+  local mode=$1 l r which total own comp server ratio exact
   local -A figures=()
   local ratios=()
   l=$(load)
@@ -199,7 +199,8 @@ cpu_part() {
     done
     ratios+=("$(awk -v g="${figures[game]##* }" -v f="${figures[floor]##* }" 'BEGIN { printf "%.4f", (f > 0 ? g / f : 0) }')")
   done
-  ratio=$(printf '%.2f' "$(median "${ratios[@]}")")
+  # Three decimals: 1.104 is over 1.10, which two would hide.
+  exact=$(median "${ratios[@]}") ratio=$(printf '%.3f' "$exact")
   echo "CPU during play at the fastest pace, % of one core: program + compositor + X server (each turn's median" \
     "second of $seconds; $cpu_rounds turns each, taken in turn; median and each round's ratio)"
   for which in floor game; do
@@ -207,7 +208,7 @@ cpu_part() {
     printf '  %-6s %6s = %s + %s + %s\n' "$which" "$(median ${figures[$which]})" "$(median ${figures[$which-own]})" \
       "$(median ${figures[$which-comp]})" "$(median ${figures[$which-server]})"
   done
-  judge "$(at_most "$ratio" "$cpu_limit" && echo 1)"
+  judge "$(at_most "$exact" "$cpu_limit" && echo 1)"
   echo "  game / floor $ratio $(range "${ratios[@]}") (at most $cpu_limit: $said)  load $l to $(load)"
 }
 
