@@ -8,27 +8,47 @@
 #                        wake-ups standing in that mode: before a game, and
 #                        in the players' mode after a game's end
 
-# switches PID [sound]: the context switches of the program's threads now
-# running, all of them, or its sound side's alone: every thread but its main
-# one and the sound service's own (which bear its name), Qt's, D-Bus's and
-# GLib's.
-switches() {
-  local total=0 task name
+# threads PID: the program's threads now running, one a line: "TID
+# SWITCHES SIDE NAME", SIDE "sound" for its sound side: every thread but its
+# main one and the sound service's own (which bear its name), Qt's, D-Bus's
+# and GLib's.
+threads() {
+  local task name side
   for task in /proc/"$1"/task/*; do
     name=$(cat "$task/comm" 2>/dev/null) || continue
-    if [ "${2:-}" = sound ]; then
-      case "$name" in quelvo | bench_floor | QXcbEventQueue | QDBusConnection | WaylandEventThr | gmain | gdbus | dconf* | Qt*) continue ;; esac
-    fi
-    total=$((total + $(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status" 2>/dev/null || echo 0)))
+    case "$name" in
+      quelvo | bench_floor | QXcbEventQueue | QDBusConnection | WaylandEventThr | gmain | gdbus | dconf* | Qt*) side=other ;;
+      *) side=sound ;;
+    esac
+    echo "${task##*/} $(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status" 2>/dev/null || echo 0)" \
+      "$side ${name// /_}"
   done
-  echo "$total"
+}
+# woke BEFORE AFTER: "ALL SOUND" wake-ups between two lists of threads, each
+# thread's switches since, a new one's all, and one for a thread that ended
+# (its end woke it; summed over the threads still running, its switches
+# would be taken away); the sound side's threads that woke go to
+# $work/woke, comma-separated.
+woke() {
+  awk -v names="$work/woke" '
+    function count(side, name, n) {
+      all += n
+      if (side == "sound" && n > 0) { sound += n; list = list (list == "" ? "" : ",") name }
+    }
+    FNR == NR { was[$1] = $2; side[$1] = $3; name[$1] = $4; next }
+    { count($3, $4, $2 - ($1 in was ? was[$1] : 0)); running[$1] = 1 }
+    END {
+      for (t in was) if (!(t in running)) count(side[t], name[t] "(ended)", 1)
+      printf "%s\n", list > names
+      printf "%d %d\n", all, sound
+    }' <(printf '%s\n' "$1") <(printf '%s\n' "$2")
 }
 # still: "all sound" wake-ups of the program over $standing seconds.
 still() {
-  local all sound
-  all=$(switches "$program") sound=$(switches "$program" sound)
+  local before
+  before=$(threads "$program")
   sleep "$standing"
-  echo "$(($(switches "$program") - all)) $(($(switches "$program" sound) - sound))"
+  woke "$before" "$(threads "$program")"
 }
 # shellcheck disable=SC2317  # called through wait_until
 ticks() { grep -c '^tarquel-trace [0-9.]* tick ' "$work/standing.log"; }
@@ -80,27 +100,31 @@ after_turn() {
   end_program
 }
 
+# woken: the sound side's threads that woke in the last turn, if any did.
+woken() { [ -z "$(cat "$work/woke" 2>/dev/null)" ] || echo " ($(cat "$work/woke") woke)"; }
+
 standing_part() {
-  local mode=$1 l r which all sound floors=() games=() sounds=() game floor text met=1 keys from
+  local mode=$1 l r which all sound floors=() games=() sounds=() game floor text met=1 keys from names=""
   l=$(load)
   for r in $(seq "$standing_rounds"); do
     for which in $(turns "$r"); do
       read -r all sound < <(standing_turn "$which" "$mode") || { not_taken "wake-ups of the $which"; return; }
-      if [ "$which" = floor ]; then floors+=("$all"); else games+=("$all") sounds+=("$sound"); fi
+      if [ "$which" = floor ]; then floors+=("$all"); else games+=("$all") sounds+=("$sound") names+=$(woken); fi
     done
   done
   game=$(median "${games[@]}") floor=$(median "${floors[@]}")
   sound=$(printf '%s\n' "${sounds[@]}" | sort -n | tail -1)
   [ "$sound" = 0 ] && [ "$game" -le "$floor" ] || met=0
-  text="before a game: game $game, its sound side $sound; floor $floor"
+  text="before a game: game $game, its sound side $sound$names; floor $floor"
   if [ "$mode" = "$players" ] && [ "$quick" = 0 ]; then
-    if ! read -r game sound keys from < <(after_turn "$mode") ||
+    if ! read -r game sound keys from < <(after_turn "$mode") || ! names=$(woken) ||
       ! read -r floor _ < <(after_turn "$mode" "$keys" "$from"); then
       not_taken "wake-ups after a game's end"
       return
     fi
     [ "$sound" = 0 ] && [ "$game" -le "$floor" ] || met=0
-    text+="; after a game's end, from ${from%.*} s after the launch: game $game, its sound side $sound; floor $floor"
+    text+="; after a game's end, from ${from%.*} s after the launch: game $game, its sound side $sound$names;"
+    text+=" floor $floor"
   fi
   echo "Wake-ups standing, over $standing s (the median of $standing_rounds turns, the sound side's most): $text"
   judge "$met"
