@@ -48,12 +48,13 @@ fi
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
 
 # settle: seconds a program is left after its window shows, for its start
-# to be over before it is measured.
+# to be over before it is measured. Nine turns of CPU: one round's ratio
+# strays by a fifth either way, so the verdict is on the median of nine.
 if [ "$quick" = 1 ]; then
   launches=(--rounds 1 --keys 2 --settle 100 --still 300) cpu_rounds=1 seconds=1 standing_rounds=1 standing=1
   settle=0.5
 else
-  launches=(--rounds 10 --keys 30) cpu_rounds=5 seconds=10 standing_rounds=2 standing=10 settle=2
+  launches=(--rounds 10 --keys 30) cpu_rounds=9 seconds=10 standing_rounds=2 standing=10 settle=2
 fi
 limits=(--start-limit 1.10 --memory-limit 1.15 --key-limit 1.10 --key-margin 16.7)
 cpu_limit=1.10
