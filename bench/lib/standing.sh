@@ -11,13 +11,16 @@
 # threads PID: the program's threads now running, one a line: "TID
 # SWITCHES SIDE NAME", SIDE "sound" for its sound side: every thread but its
 # main one and the sound service's own (which bear its name), Qt's, D-Bus's
-# and GLib's.
+# and GLib's. Qt's thread pool names its threads "Thread (pooled)" and ends
+# them after 30 s idle (QThreadPool::expiryTimeout); under KWin 6 on Debian
+# 13 the floor ends some while it stands, as the game does.
 threads() {
   local task name side
   for task in /proc/"$1"/task/*; do
     name=$(cat "$task/comm" 2>/dev/null) || continue
     case "$name" in
-      quelvo | bench_floor | QXcbEventQueue | QDBusConnection | WaylandEventThr | gmain | gdbus | dconf* | Qt*) side=other ;;
+      quelvo | bench_floor | QXcbEventQueue | QDBusConnection | WaylandEventThr | gmain | gdbus | dconf* | Qt* | "Thread (pooled)")
+        side=other ;;
       *) side=sound ;;
     esac
     echo "${task##*/} $(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' "$task/status" 2>/dev/null || echo 0)" \
