@@ -13,8 +13,8 @@
 #     screen (desktop_watch); the programs take turns;
 #   - CPU of program, compositor and X server (Xwayland, or the Xvfb under
 #     KWin on X11) during play at the fastest pace, bench_game against
-#     bench_floor --move, taking turns, each turn's figure its median second
-#     (cpu_clock);
+#     bench_floor --move beside one held sound stream, taking turns, each
+#     turn's figure its median second (cpu_clock);
 #   - wake-ups of the game standing before a game, and in the players' mode
 #     after a game's end: none on its sound side, no more than the floor's in
 #     all.
@@ -41,7 +41,8 @@ done
 if [ -z "$bin" ]; then
   build=${TARQUEL_BENCH_BUILD:-$root/build-bench}
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON >/dev/null || exit 1
-  cmake --build "$build" -j2 --target quelvo bench_floor bench_game desktop_watch cpu_clock tarquel_sounds >/dev/null ||
+  cmake --build "$build" -j2 --target quelvo bench_floor bench_game held_stream desktop_watch cpu_clock \
+    tarquel_sounds >/dev/null ||
     exit 1
   bin=$build/bin
 fi
@@ -170,14 +171,23 @@ launches_part() {
 
 # cpu_turn WHICH MODE: "total program compositor server" of one turn, % of
 # one core, the median of its seconds. Both run on the mode's platform, as
-# bench_game has no DesktopPlatform.
+# bench_game has no DesktopPlatform. The floor's turn holds one sound stream
+# beside it (held_stream), counted with it: while a game runs the game holds
+# its stream open so that a cue is heard within a tick, and on SDL's dummy
+# driver that stream alone costs about 0.1 % of a core, where KWin and the
+# floor together take about 3 % (bench/README.md, the held stream).
 cpu_turn() {
-  local title=$floor_title command=(./bench_floor --move) server groups
+  local title=$floor_title command=(./bench_floor --move) server groups stream=""
   [ "$1" = game ] && title=$game_title command=(./bench_game)
-  run "$title" "$2" /dev/null "${command[@]}" || return 1
+  if [ "$1" = floor ]; then
+    "$bin/held_stream" >/dev/null 2>&1 &
+    stream=$!
+    pids+=("$stream")
+  fi
+  run "$title" "$2" /dev/null "${command[@]}" || { end_stream "$stream"; return 1; }
   sleep "$settle"
   server=$(x_server)
-  groups=("$program" "$compositor" ${server:+"$server"})
+  groups=("$program${stream:+,$stream}" "$compositor" ${server:+"$server"})
   "$bin/cpu_clock" "$seconds" "${groups[@]}" | awk '
     function median(v, n,   i, j, t) {
       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
@@ -185,7 +195,9 @@ cpu_turn() {
     { n++; p[n] = $1; c[n] = $2; s[n] = NF > 2 ? $3 : 0; t[n] = p[n] + c[n] + s[n] }
     END { if (n) printf "%.2f %.2f %.2f %.2f\n", median(t, n), median(p, n), median(c, n), median(s, n) }'
   end_program
+  end_stream "$stream"
 }
+end_stream() { [ -z "$1" ] || { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }; }
 
 cpu_part() {
   local mode=$1 l r which total own comp server ratio exact
