@@ -7,6 +7,7 @@
 #   scripts/test-in-debian.sh [--arch ARCH] RELEASE [play|test|bench|sdl3|package|reprotest]
 #                                                           (test unless given)
 #   scripts/test-in-debian.sh [--arch ARCH] RELEASE only REGEX
+#   scripts/test-in-debian.sh RELEASE bench sound|desktops
 # RELEASE is bookworm, trixie or forky; ARCH a Debian architecture (arm64,
 # s390x, armhf...), this machine's unless given: another one's programs run
 # through qemu-user, which the script installs with binfmt-support. The
@@ -19,8 +20,10 @@
 # scripts/test.sh; "only REGEX" installs what the tests need, builds, and
 # runs just the tests whose names match (ctest -R REGEX); "bench" installs what the tests need and runs the sound
 # servers' benchmark (bench/run_sound.sh: the cues' latency at the sink,
-# then the CPU during play and the wake-ups standing, its tables kept in the
-# log). "sdl3" runs every test under the sanitizers with SDL 2's library
+# then the CPU during play and the wake-ups standing), then the desktops'
+# (bench/run_desktops.sh: the game through GNOME Shell and KWin), each its
+# own step, their tables kept in the log; "bench sound" or "bench desktops"
+# runs the one. "sdl3" runs every test under the sanitizers with SDL 2's library
 # taken from SDL 3 through libsdl2-compat, as its README.Debian tells a player
 # to (SDL_DYNAMIC_API), on a release that has both. "package" makes the source
 # package (scripts/dist.sh), installs only its build dependencies, builds it
@@ -39,7 +42,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=lib/apt.sh
 source "$root/scripts/lib/apt.sh"
 usage() {
-  echo "usage: $0 [--arch ARCH] bookworm|trixie|forky [play|test|bench|sdl3|package|reprotest | only REGEX]" >&2
+  echo "usage: $0 [--arch ARCH] bookworm|trixie|forky [play|test|bench|sdl3|package|reprotest | only REGEX |" \
+    "bench sound|desktops]" >&2
   exit 2
 }
 [ "$(id -u)" = 0 ] || exec sudo "$0" "$@"
@@ -52,7 +56,12 @@ if [ "${1:-}" = --arch ]; then
 fi
 release=${1:-} what=${2:-test} only=${3:-}
 case $release in bookworm | trixie | forky) ;; *) usage ;; esac
-case $what in play | test | bench | sdl3 | package | reprotest) ;; only) [ -n "$only" ] || usage ;; *) usage ;; esac
+case $what in
+  play | test | sdl3 | package | reprotest) ;;
+  bench) case $only in "" | sound | desktops) ;; *) usage ;; esac ;;
+  only) [ -n "$only" ] || usage ;;
+  *) usage ;;
+esac
 name=$release
 if [ "$arch" != "$host_arch" ]; then
   name=$release-$arch
@@ -229,10 +238,11 @@ ctest --test-dir build --output-on-failure -R $(printf '%q' "$1")
 EOF
 }
 
-# phases COMMAND [SINCE]: runs it inside, a verdict line for each step it
-# names; the first, setup, since SINCE (the run's start unless given).
+# phases COMMAND [SINCE [STEP]]: runs it inside, a verdict line for each step
+# it names; the first, STEP (setup unless given), since SINCE (the run's start
+# unless given).
 phases() {
-  local step=setup since=${2:-$started} line rc=1
+  local step=${3:-setup} since=${2:-$started} line rc=1
   while IFS= read -r line; do
     printf '%s\n' "$line" >>"$log"
     case $line in
@@ -274,6 +284,17 @@ package() {
   phases "scripts/in-chroot/package-steps.sh autopkgtest /build/dist" "$since"
 }
 
+# The benchmarks, each with its verdict: a missed figure in one leaves the
+# other to run.
+benchmarks() {
+  local status=0 which
+  phases "echo '==> install'; scripts/install-deps.sh play test" || return 1
+  for which in ${only:-sound desktops}; do
+    phases "bench/run_$which.sh" "$SECONDS" "$which benchmark" || status=1
+  done
+  return $status
+}
+
 # Under emulation, the tests that a package build runs; the rest need a
 # display, sound servers and a screen reader, and time that emulation
 # stretches.
@@ -283,7 +304,7 @@ case $what in
   play) phases "$(play_a_minute)" ;;
   test) phases "$tests" ;;
   only) phases "$(only_some "$only")" ;;
-  bench) phases "echo '==> install'; scripts/install-deps.sh play test && echo '==> benchmark' && bench/run_sound.sh" ;;
+  bench) benchmarks ;;
   sdl3) phases "$(sdl3_sanitizers)" ;;
   package) package ;;
   reprotest) phases "scripts/in-chroot/package-steps.sh reprotest /build/dist" ;;

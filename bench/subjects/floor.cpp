@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The floor the game is measured against: the least a Qt 6 program with the
 // game's look can do. A main window with a menu bar of three menus, a 615 by
-// 417 playfield painting its background and two pictures, three labels.
+// 417 playfield painting its background and two pictures, three labels;
+// "g" and "h" move the paddle 40 pixels, as the game's keys do.
 //   bench_floor          stands still, as the game does before a game
 //   bench_floor --move   moves the 50 by 50 picture 20 pixels every 30 ms,
 //                        repainting only the two rectangles it leaves and
@@ -10,23 +11,27 @@
 #include "QuitOnTerm.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr int kIntervalMs = 30;
 constexpr int kStep = 20;
+constexpr int kPaddleStep = 40;
 
 class Playfield : public QWidget {
 public:
     Playfield() : ball_(QStringLiteral(":/art/ball.png")), paddle_(QStringLiteral(":/art/paddle.png"))
     {
         setFixedSize(615, 417);
+        setFocusPolicy(Qt::StrongFocus);
         ball_ = ball_.scaled(50, 50);
         paddle_ = paddle_.scaled(153, 25);
         const char* texts[] = {"Vidas=3", "Velocidad=[10]", "Puntos=0"};
@@ -52,18 +57,36 @@ public:
     const bench::Pace& Pace() const { return pace_; }
 
 protected:
+    // The paddle moves as the game's does: one step a key, within the field,
+    // repainting the rectangles it leaves and enters.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int step = event->text() == QLatin1String("g") ? -kPaddleStep
+            : event->text() == QLatin1String("h")            ? kPaddleStep
+                                                             : 0;
+        if (step == 0) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        const QRect old = paddleRect_;
+        paddleRect_.moveLeft(std::clamp(paddleRect_.left() + step, 0, width() - paddleRect_.width()));
+        update(old);
+        update(paddleRect_);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Button));
         painter.drawPixmap(ballRect_.topLeft(), ball_);
-        painter.drawPixmap(231, 392, paddle_);
+        painter.drawPixmap(paddleRect_.topLeft(), paddle_);
     }
 
 private:
     QPixmap ball_;
     QPixmap paddle_;
     QRect ballRect_{280, 24, 50, 50};
+    QRect paddleRect_{231, 392, 153, 25};
     int dx_ = kStep;
     int dy_ = kStep;
     bench::Pace pace_{kIntervalMs};
@@ -80,6 +103,7 @@ int main(int argc, char* argv[])
         window.menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("&Nuevo"));
     auto* field = new Playfield;
     window.setCentralWidget(field);
+    field->setFocus();
     window.move(215, 136);
     window.show();
 

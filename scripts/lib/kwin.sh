@@ -13,7 +13,7 @@
 #   start_kwin wayland [SCALE] | x11   KWin on a 1280x1024 screen, or the
 #                          test skipped (exit 77) with one line saying why;
 #                          sets kwin_mode, kwin_version, kwin_scale,
-#                          screen_w, screen_h, and on Wayland kwin_pid,
+#                          kwin_pid, screen_w, screen_h, and on Wayland
 #                          wayland_display and xwayland_display
 #   launch_in_kwin MODE FOLDER LOG CMD...  the game's CMD started in FOLDER
 #                          as a player's desktop starts it, MODE being
@@ -23,6 +23,9 @@
 #                          Xwayland) or x11 (under kwin_x11); sets game_pid
 #                          and waits for the window to be active (false if
 #                          it never came)
+#   kwin_env MODE          that session's environment, as NAME=VALUE words
+#                          for env (with QT_QPA_PLATFORM and WAYLAND_DISPLAY
+#                          taken out of the caller's first)
 #   kwin_windows           the windows KWin manages, bottom of the stack
 #                          first, one a line: "STACK FX FY FW FH CX CY CW CH
 #                          ACTIVE MINIMIZED XID CAPTION" (frame, then client
@@ -60,7 +63,8 @@ start_kwin() {
     start_xvfb "${screen_w}x$screen_h"
     kwin_version=$(kwin_x11 --version 2>/dev/null | awk '{print $2}')
     kwin_x11 >"$work/kwin.log" 2>&1 &
-    pids+=($!)
+    kwin_pid=$!
+    pids+=("$kwin_pid")
     wait_until 30 kwin_up || kwin_failed
   else
     start_xvfb "$(device $screen_w)x$(device $screen_h)"
@@ -240,17 +244,25 @@ close_box() {
   click_at $((fx + fw - bar / 2)) $((fy + bar / 2))
 }
 
-# launch_in_kwin MODE FOLDER LOG COMMAND...
-launch_in_kwin() {
-  local mode=$1 folder=$2 log=$3
-  shift 3
+# kwin_env MODE: one word a variable.
+kwin_env() {
   local session=(XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true "KDE_SESSION_VERSION=${kwin_version%%.*}")
-  case $mode in
+  case $1 in
     wayland) session+=(XDG_SESSION_TYPE=wayland "WAYLAND_DISPLAY=$wayland_display" "DISPLAY=$xwayland_display" QT_QPA_PLATFORM=wayland) ;;
     unset) session+=(XDG_SESSION_TYPE=wayland "WAYLAND_DISPLAY=$wayland_display" "DISPLAY=$xwayland_display") ;;
     xwayland) session+=(XDG_SESSION_TYPE=wayland "WAYLAND_DISPLAY=$wayland_display" "DISPLAY=$xwayland_display" QT_QPA_PLATFORM=xcb) ;;
     x11) session+=(XDG_SESSION_TYPE=x11 "DISPLAY=$DISPLAY") ;;
+    *) echo "kwin_env: no mode $1" >&2; return 1 ;;
   esac
+  printf '%s\n' "${session[@]}"
+}
+
+# launch_in_kwin MODE FOLDER LOG COMMAND...
+launch_in_kwin() {
+  local mode=$1 folder=$2 log=$3 session
+  shift 3
+  mapfile -t session < <(kwin_env "$mode")
+  [ ${#session[@]} -gt 0 ] || return 1
   (cd "$folder" && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY "${session[@]}" "$@") >"$log" 2>&1 &
   game_pid=$!
   pids+=("$game_pid")
