@@ -25,13 +25,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-if [ -z "$bin" ]; then
-  build=${TARQUEL_BENCH_BUILD:-$root/build-bench}
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON >/dev/null
-  cmake --build "$build" -j2 --target quelvo bench_floor bench_game start_watch cpu_watch \
-    tick_cost report_cost cue_latency cue_cost tarquel_sounds >/dev/null
-  bin=$build/bin
-fi
+# shellcheck source=lib/build.sh
+source "$root/bench/lib/build.sh"
+[ -n "$bin" ] || bin=$(bench_bin quelvo bench_floor bench_game start_watch cpu_watch tick_cost report_cost \
+  cue_latency cue_cost tarquel_sounds) || exit 1
 cd "$bin"  # the game finds its sounds in the folder it starts in
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 

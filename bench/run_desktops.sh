@@ -38,14 +38,9 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-if [ -z "$bin" ]; then
-  build=${TARQUEL_BENCH_BUILD:-$root/build-bench}
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON >/dev/null || exit 1
-  cmake --build "$build" -j2 --target quelvo bench_floor bench_game held_stream desktop_watch cpu_clock \
-    tarquel_sounds >/dev/null ||
-    exit 1
-  bin=$build/bin
-fi
+# shellcheck source=lib/build.sh
+source "$root/bench/lib/build.sh"
+[ -n "$bin" ] || bin=$(bench_bin quelvo bench_floor bench_game held_stream desktop_watch cpu_clock tarquel_sounds) || exit 1
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8
 
 # settle: seconds a program is left after its window shows, for its start

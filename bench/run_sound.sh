@@ -38,13 +38,9 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-if [ -z "$bin" ]; then
-  build=${TARQUEL_BENCH_BUILD:-$root/build-bench}
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTARQUEL_BENCH=ON >/dev/null || exit 1
-  cmake --build "$build" -j2 --target quelvo bench_floor bench_game held_stream cpu_clock sink_probe \
-    tarquel_sounds >/dev/null || exit 1
-  bin=$build/bin
-fi
+# shellcheck source=lib/build.sh
+source "$root/bench/lib/build.sh"
+[ -n "$bin" ] || bin=$(bench_bin quelvo bench_floor bench_game held_stream cpu_clock sink_probe tarquel_sounds) || exit 1
 # shellcheck source=../scripts/lib/xdisplay.sh
 source "$root/scripts/lib/xdisplay.sh"
 # shellcheck source=../scripts/lib/sound_servers.sh
